@@ -1,0 +1,27 @@
+#pragma once
+
+#include "LineList.h"
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A file that cannot be read; what() is a German message naming the file.
+class TFileError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Turns a file's raw bytes into UTF-8 text: a NUL byte ends the text, a UTF-8
+// byte-order mark at the start is dropped, and bytes that are not valid UTF-8
+// are taken as Windows-1252, so files written on Windows keep their umlauts.
+std::string DecodeFileText(std::string_view bytes);
+
+// CR LF, a lone CR and a lone LF each end a line; an empty last piece is no line.
+TLineList SplitLines(std::string_view text);
+
+// The whole file as raw bytes; throws TFileError.
+std::string ReadFileBytes(const std::string& path);
+
+// A program or tape file as lines, decoded and split as above; throws TFileError.
+TLineList ReadTextFileLines(const std::string& path);

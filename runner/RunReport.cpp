@@ -1,0 +1,120 @@
+#include "RunReport.h"
+
+#include "JsonText.h"
+#include "RunnerMessages.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+const char* MoveWord(bool left) { return left ? runmsg::MoveLeft : runmsg::MoveRight; }
+
+const char* OutcomeText(TRunOutcome outcome)
+{
+    switch (outcome) {
+    case TRunOutcome::Halted:
+        return runmsg::OutcomeHalted;
+    case TRunOutcome::LeftEdge:
+        return runmsg::OutcomeLeftEdge;
+    default:
+        return runmsg::OutcomeStepLimit;
+    }
+}
+
+const char* OutcomeKey(TRunOutcome outcome)
+{
+    switch (outcome) {
+    case TRunOutcome::Halted:
+        return "halted";
+    case TRunOutcome::LeftEdge:
+        return "left-edge";
+    default:
+        return "step-limit";
+    }
+}
+
+void WriteJsonField(std::ostream& out, const char* key, const std::string& value)
+{
+    out << ",\"" << key << "\":";
+    WriteJsonString(out, value);
+}
+
+} // namespace
+
+TRunOutcome OutcomeOf(const TQuendal& machine)
+{
+    if (!machine.Halted)
+        return TRunOutcome::StepLimit;
+    return machine.Position < 0 ? TRunOutcome::LeftEdge : TRunOutcome::Halted;
+}
+
+int ExitCodeOf(TRunOutcome outcome)
+{
+    switch (outcome) {
+    case TRunOutcome::Halted:
+        return 0;
+    case TRunOutcome::LeftEdge:
+        return 1;
+    default:
+        return 3;
+    }
+}
+
+void WriteTraceHeader(std::ostream& out)
+{
+    out << "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung\n";
+}
+
+void WriteTraceLine(std::ostream& out, const TQuendal& machine)
+{
+    out << machine.Steps << '\t' << machine.State << '\t' << machine.Position << '\t' << machine.LastRead
+        << '\t' << machine.LastWritten << '\t' << MoveWord(machine.LastMoveLeft) << '\n';
+}
+
+void WriteTextReport(std::ostream& out, const TQuendal& machine, TRunOutcome outcome)
+{
+    out << runmsg::LabelOutcome << ' ' << OutcomeText(outcome) << '\n'
+        << runmsg::LabelState << ' ' << machine.State << '\n'
+        << runmsg::LabelPosition << ' ' << machine.Position << '\n'
+        << runmsg::LabelSteps << ' ' << machine.Steps << '\n'
+        << runmsg::LabelRead << ' ' << machine.LastRead << '\n'
+        << runmsg::LabelWritten << ' ' << machine.LastWritten << '\n'
+        << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft) << '\n'
+        << runmsg::LabelTape << '\n';
+    for (const std::string& cell : machine.Tape)
+        out << cell << '\n';
+}
+
+void WriteJsonReport(std::ostream& out, const TQuendal& machine, TRunOutcome outcome)
+{
+    out << "{\"outcome\":\"" << OutcomeKey(outcome) << '"';
+    WriteJsonField(out, "State", machine.State);
+    out << ",\"Position\":" << machine.Position << ",\"Steps\":" << machine.Steps;
+    WriteJsonField(out, "LastRead", machine.LastRead);
+    WriteJsonField(out, "LastWritten", machine.LastWritten);
+    out << ",\"LastMoveLeft\":" << (machine.LastMoveLeft ? "true" : "false")
+        << ",\"Halted\":" << (machine.Halted ? "true" : "false");
+    WriteJsonField(out, "StartState", machine.StartState);
+    WriteJsonField(out, "EndState", machine.EndState);
+    out << ",\"Tape\":[";
+    for (size_t i = 0; i < machine.Tape.size(); ++i) {
+        if (i > 0)
+            out << ',';
+        WriteJsonString(out, machine.Tape[i]);
+    }
+    out << "]}\n";
+}
+
+bool WriteTapeFile(const std::string& path, const TLineList& tape)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    if (!file)
+        return false;
+    for (const std::string& cell : tape) {
+        if (std::fwrite(cell.data(), 1, cell.size(), file.get()) != cell.size() ||
+            std::fwrite("\r\n", 1, 2, file.get()) != 2)
+            return false;
+    }
+    return std::fclose(file.release()) == 0;
+}

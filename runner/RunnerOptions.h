@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// Long enough for the classic busy beavers, short enough that a machine running
+// right forever stops long before its tape fills the memory.
+inline constexpr int64_t DefaultMaxSteps = 100'000'000;
+
+struct TRunnerOptions {
+    int64_t MaxSteps = DefaultMaxSteps;
+    bool Json = false;
+    bool Trace = false;
+    bool Help = false;
+    std::string TapeOut;
+    std::string ProgramFile;
+    std::string TapeFile;
+};
+
+// Parses the command line (without the program name). On bad usage returns
+// nothing and sets error to a German message.
+std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error);
+
+// The German --help text.
+std::string RunnerUsage();

@@ -1,0 +1,187 @@
+#include "Runner.h"
+#include "TextFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string Examples = QUENDAL_EXAMPLES_DIR;
+const std::string SampleProgram = Examples + "/sample-program.txt";
+const std::string SampleTape = Examples + "/sample-tape.txt";
+
+struct RunResult {
+    int status;
+    std::string out, err;
+};
+
+RunResult RunWith(std::vector<std::string> args)
+{
+    std::ostringstream out, err;
+    const int status = RunQuendal(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+class Runner : public testing::Test {
+protected:
+    fs::path dir = fs::temp_directory_path() / ("quendal-runner-" + std::to_string(::getpid()));
+
+    void SetUp() override { fs::create_directories(dir); }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string Write(const std::string& name, const std::string& text)
+    {
+        const fs::path path = dir / name;
+        std::ofstream(path, std::ios::binary) << text;
+        return path.string();
+    }
+};
+
+TEST_F(Runner, sampleRunPrintsTheStatusAndTheFinalTape)
+{
+    const RunResult run = RunWith({SampleProgram, SampleTape});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "Ergebnis: Programm beendet\n"
+                       "Zustand: 2\n"
+                       "Position: 10\n"
+                       "Schritte: 11\n"
+                       "gelesen: 0\n"
+                       "geschrieben: 0\n"
+                       "Bewegung: rechts\n"
+                       "Band:\n"
+                       "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n0\n1\n0\n");
+}
+
+TEST_F(Runner, jsonIsOneObjectWithEveryField)
+{
+    const RunResult run = RunWith({"--json", SampleProgram, SampleTape});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "{\"outcome\":\"halted\",\"State\":\"2\",\"Position\":10,\"Steps\":11,"
+                       "\"LastRead\":\"0\",\"LastWritten\":\"0\",\"LastMoveLeft\":false,\"Halted\":true,"
+                       "\"StartState\":\"1\",\"EndState\":\"2\",\"Tape\":[\"0\",\"0\",\"0\",\"0\",\"0\",\"0\","
+                       "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"0\",\"1\",\"0\"]}\n");
+}
+
+TEST_F(Runner, jsonEscapesStrings)
+{
+    const std::string program = Write("p.txt", "*q\"\\\ta\t\xC3\xA4,l\tz\n");
+    const std::string tape = Write("t.txt", "a\n");
+    const RunResult run = RunWith({"--json", program, tape});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("\"outcome\":\"left-edge\""), std::string::npos);
+    EXPECT_NE(run.out.find("\"StartState\":\"q\\\"\\\\\""), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("\"Tape\":[\"\xC3\xA4\"]"), std::string::npos);
+    EXPECT_NE(run.out.find("\"Position\":-1"), std::string::npos);
+    EXPECT_EQ(run.err, "FEHLER: Band wurde nach links verlassen!\n");
+}
+
+TEST_F(Runner, traceWritesOneLinePerStepBeforeTheResult)
+{
+    const RunResult run = RunWith({"--trace", SampleProgram, SampleTape});
+    std::istringstream lines(run.out);
+    std::string line;
+    std::vector<std::string> all;
+    while (std::getline(lines, line))
+        all.push_back(line);
+    ASSERT_GT(all.size(), 13u);
+    EXPECT_EQ(all[0], "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung");
+    EXPECT_EQ(all[1], "1\t1\t1\t1\t0\trechts");
+    EXPECT_EQ(all[10], "10\t2\t10\t0\t0\trechts");
+    EXPECT_EQ(all[11], "11\t2\t10\t0\t0\trechts");
+    EXPECT_EQ(all[12], "Ergebnis: Programm beendet");
+}
+
+TEST_F(Runner, stepLimitStopsARunawayMachine)
+{
+    const std::string program = Write("right.txt", "*r\t\t,r\tr\n");
+    const std::string tape = Write("empty.txt", "");
+    for (const auto& [limit, steps] : {std::pair{"0", "0"}, {"5", "5"}, {"1000", "1000"}}) {
+        const RunResult run = RunWith({"--json", "--max-steps", limit, program, tape});
+        EXPECT_EQ(run.status, 3) << limit;
+        EXPECT_NE(run.out.find("\"outcome\":\"step-limit\""), std::string::npos);
+        EXPECT_NE(run.out.find(std::string("\"Steps\":") + steps + ","), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("\"Halted\":false"), std::string::npos);
+    }
+}
+
+TEST_F(Runner, tapeOutWritesALoadableTapeFile)
+{
+    const std::string program = Write("p.txt", "*s\tx\t,r\ts\ns\t\xC3\xA4\t\xC3\xB6,r\ts\n");
+    const std::string tape = Write("t.txt", "x\n\xC3\xA4\nB\n");
+    const std::string out = (dir / "out.txt").string();
+    const RunResult run = RunWith({"--tape-out", out, program, tape});
+    EXPECT_EQ(run.status, 0);
+
+    std::ifstream file(out, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(bytes, "\r\n\xC3\xB6\r\nB\r\n");
+    EXPECT_EQ(ReadTextFileLines(out), TLineList({"", "\xC3\xB6", "B"}));
+
+    const RunResult again = RunWith({"--json", program, out});
+    EXPECT_NE(again.out.find("\"Tape\":[\"\",\"\xC3\xB6\",\"B\"]"), std::string::npos) << again.out;
+}
+
+TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
+{
+    const std::string missing = (dir / "missing.txt").string();
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{}, "Es fehlen Dateien"},
+        {{SampleProgram}, "Es fehlen Dateien"},
+        {{SampleProgram, SampleTape, SampleTape}, "Zu viele Dateien"},
+        {{missing, SampleTape}, "kann nicht ge\xC3\xB6" "ffnet werden"},
+        {{SampleProgram, dir.string()}, "ist ein Ordner"},
+        {{"--max-steps", "-1", SampleProgram, SampleTape}, "Schrittgrenze \"-1\""},
+        {{"--max-steps", "abc", SampleProgram, SampleTape}, "Schrittgrenze \"abc\""},
+        {{"--max-steps", "9223372036854775808", SampleProgram, SampleTape}, "Schrittgrenze"},
+        {{"--max-steps"}, "braucht einen Wert"},
+        {{"--trace", "--json", SampleProgram, SampleTape}, "nicht zusammen"},
+        {{"--fast", SampleProgram, SampleTape}, "Unbekannte Option \"--fast\""},
+        {{"--tape-out", (dir / "no" / "such.txt").string(), SampleProgram, SampleTape},
+         "kann nicht geschrieben werden"},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunWith(c.args);
+        EXPECT_EQ(run.status, 2) << c.message;
+        EXPECT_EQ(run.out, "") << c.message;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    }
+}
+
+TEST_F(Runner, helpIsGerman)
+{
+    const RunResult run = RunWith({"--help"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Aufruf: quendal-run", 0), 0u);
+    EXPECT_NE(run.out.find("--max-steps"), std::string::npos);
+}
+
+TEST_F(Runner, executableReportsThroughItsExitStatus)
+{
+    const std::string out = (dir / "stdout.txt").string();
+    const auto status = [&](const std::string& args) {
+        const std::string command = std::string(QUENDAL_RUN_PATH) + " " + args + " >" + out + " 2>/dev/null";
+        const int raw = std::system(command.c_str());
+        return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    };
+    EXPECT_EQ(status("--json " + SampleProgram + " " + SampleTape), 0);
+    std::ifstream file(out);
+    std::string json;
+    std::getline(file, json);
+    EXPECT_EQ(json.rfind("{\"outcome\":\"halted\"", 0), 0u);
+    EXPECT_EQ(status("--max-steps 3 " + SampleProgram + " " + SampleTape), 3);
+    EXPECT_EQ(status("--nonsense"), 2);
+}
+
+} // namespace
