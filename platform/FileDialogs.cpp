@@ -1,0 +1,57 @@
+#include "FileDialogs.h"
+
+#include "EditorFileTexts.h"
+
+#include <QFileDialog>
+
+void TFileDialogMemory::Remember(const TFileDialogChoice& choice)
+{
+    FileName = choice.FileName;
+    Filter = choice.Filter;
+}
+
+QStringList FileDialogFilters()
+{
+    return {QString::fromUtf8(msg::TextFilesFilter), QString::fromUtf8(msg::AllFilesFilter)};
+}
+
+void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
+{
+    const bool save = request.Kind == TFileDialogKind::Save;
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    // AnyFile on open too: a name that does not exist is the loader's failure to report.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(FileDialogFilters());
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setSizeGripEnabled(true);
+    if (!request.Filter.isEmpty())
+        dialog.selectNameFilter(request.Filter);
+    if (!request.FileName.isEmpty())
+        dialog.selectFile(request.FileName);
+}
+
+std::optional<TFileDialogChoice> TQtFileDialogRunner::Run(QWidget* parent, const TFileDialogRequest& request)
+{
+    QFileDialog dialog(parent);
+    ConfigureFileDialog(dialog, request);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return TFileDialogChoice{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
+}
+
+TFileDialogs::TFileDialogs(std::unique_ptr<TFileDialogRunner> runner) : Runner(std::move(runner)) {}
+
+std::optional<QString> TFileDialogs::ExecuteOpen(QWidget* parent) { return Execute(parent, OpenD); }
+
+std::optional<QString> TFileDialogs::ExecuteSave(QWidget* parent) { return Execute(parent, SaveD); }
+
+std::optional<QString> TFileDialogs::Execute(QWidget* parent, TFileDialogMemory& memory)
+{
+    const auto choice = Runner->Run(parent, memory.NextRequest());
+    if (!choice)
+        return std::nullopt;
+    memory.Remember(*choice);
+    return choice->FileName;
+}

@@ -1,0 +1,82 @@
+#pragma once
+
+// The shared open and save dialogs of the editors (OpenD, SaveD).
+//
+//   TFileDialogs dialogs;                              // real dialogs; tests pass a double runner
+//   if (const auto path = dialogs.ExecuteOpen(this))   // std::nullopt when cancelled
+//       ... LoadEditorText(*path) ...
+//   if (const auto path = dialogs.ExecuteSave(this))
+//       ... SaveEditorText(*path, text) ...
+//
+// Each dialog offers the file (with its folder) and the filter last chosen in it; a
+// cancelled dialog keeps what it had, and the two dialogs never share what they keep.
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+class QFileDialog;
+class QWidget;
+
+enum class TFileDialogKind { Open, Save };
+
+// What a dialog is shown with.
+struct TFileDialogRequest {
+    TFileDialogKind Kind = TFileDialogKind::Open;
+    QString FileName; // empty: nothing chosen yet
+    QString Filter;   // empty: the first filter
+    bool operator==(const TFileDialogRequest&) const = default;
+};
+
+// What the user confirmed.
+struct TFileDialogChoice {
+    QString FileName;
+    QString Filter;
+    bool operator==(const TFileDialogChoice&) const = default;
+};
+
+// What one dialog keeps between uses.
+class TFileDialogMemory {
+public:
+    explicit TFileDialogMemory(TFileDialogKind kind) : Kind(kind) {}
+    TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter}; }
+    void Remember(const TFileDialogChoice& choice);
+
+private:
+    TFileDialogKind Kind;
+    QString FileName;
+    QString Filter;
+};
+
+// The seam: shows one modal dialog. std::nullopt when cancelled.
+class TFileDialogRunner {
+public:
+    virtual ~TFileDialogRunner() = default;
+    virtual std::optional<TFileDialogChoice> Run(QWidget* parent, const TFileDialogRequest& request) = 0;
+};
+
+// Qt's own widget dialog rather than the desktop's, so that suffix, filters and
+// overwrite behaviour are the same everywhere.
+class TQtFileDialogRunner : public TFileDialogRunner {
+public:
+    std::optional<TFileDialogChoice> Run(QWidget* parent, const TFileDialogRequest& request) override;
+};
+
+QStringList FileDialogFilters();
+void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request);
+
+class TFileDialogs {
+public:
+    explicit TFileDialogs(std::unique_ptr<TFileDialogRunner> runner = std::make_unique<TQtFileDialogRunner>());
+    std::optional<QString> ExecuteOpen(QWidget* parent);
+    std::optional<QString> ExecuteSave(QWidget* parent);
+
+private:
+    std::optional<QString> Execute(QWidget* parent, TFileDialogMemory& memory);
+
+    std::unique_ptr<TFileDialogRunner> Runner;
+    TFileDialogMemory OpenD{TFileDialogKind::Open};
+    TFileDialogMemory SaveD{TFileDialogKind::Save};
+};
