@@ -10,10 +10,7 @@ void TFileDialogMemory::Remember(const TFileDialogChoice& choice)
     Filter = choice.Filter;
 }
 
-QStringList FileDialogFilters()
-{
-    return {QString::fromUtf8(msg::TextFilesFilter), QString::fromUtf8(msg::AllFilesFilter)};
-}
+namespace {
 
 void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
 {
@@ -23,14 +20,15 @@ void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // AnyFile on open too: a name that does not exist is the loader's failure to report.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(FileDialogFilters());
+    dialog.setNameFilters({QString::fromUtf8(msg::TextFilesFilter), QString::fromUtf8(msg::AllFilesFilter)});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
-    dialog.setSizeGripEnabled(true);
     if (!request.Filter.isEmpty())
         dialog.selectNameFilter(request.Filter);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
 }
+
+} // namespace
 
 std::optional<TFileDialogChoice> TQtFileDialogRunner::Run(QWidget* parent, const TFileDialogRequest& request)
 {

@@ -12,12 +12,10 @@
 // cancelled dialog keeps what it had, and the two dialogs never share what they keep.
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 #include <optional>
 
-class QFileDialog;
 class QWidget;
 
 enum class TFileDialogKind { Open, Save };
@@ -63,9 +61,6 @@ class TQtFileDialogRunner : public TFileDialogRunner {
 public:
     std::optional<TFileDialogChoice> Run(QWidget* parent, const TFileDialogRequest& request) override;
 };
-
-QStringList FileDialogFilters();
-void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request);
 
 class TFileDialogs {
 public:
