@@ -1,0 +1,171 @@
+#include "FileDialogDouble.h"
+#include "FileDialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <fstream>
+#include <functional>
+
+static void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+static void PrintTo(const TFileDialogChoice& choice, std::ostream* out)
+{
+    *out << choice.FileName.toStdString() << " | " << choice.Filter.toStdString();
+}
+static void PrintTo(const TFileDialogRequest& request, std::ostream* out)
+{
+    *out << (request.Kind == TFileDialogKind::Save ? "save " : "open ") << request.FileName.toStdString() << " | "
+         << request.Filter.toStdString();
+}
+
+namespace {
+
+const QString TextFiles = QString::fromUtf8("Text-Dateien (*.txt)");
+const QString AllFiles = QString::fromUtf8("alle Dateien (*)");
+
+TEST(FileDialogs, eachDialogOffersWhatWasLastChosenInIt)
+{
+    auto runner = std::make_unique<TFileDialogDouble>();
+    TFileDialogDouble& double_ = *runner;
+    TFileDialogs dialogs(std::move(runner));
+
+    double_.Choose("/a/prog.txt", AllFiles);
+    EXPECT_EQ(dialogs.ExecuteSave(nullptr), "/a/prog.txt");
+    double_.Choose("/a/prog.txt", AllFiles);
+    EXPECT_EQ(dialogs.ExecuteSave(nullptr), "/a/prog.txt"); // the tape, over the program
+    double_.Choose("/b/band.txt", TextFiles);
+    EXPECT_EQ(dialogs.ExecuteOpen(nullptr), "/b/band.txt");
+    double_.Cancel();
+    EXPECT_EQ(dialogs.ExecuteSave(nullptr), std::nullopt);
+    double_.Cancel();
+    EXPECT_EQ(dialogs.ExecuteOpen(nullptr), std::nullopt);
+    dialogs.ExecuteSave(nullptr);
+    dialogs.ExecuteOpen(nullptr);
+
+    using enum TFileDialogKind;
+    const std::vector<TFileDialogRequest> expected{
+        {Save, "", ""},
+        {Save, "/a/prog.txt", AllFiles},
+        {Open, "", ""},                      // saving left the open dialog alone
+        {Save, "/a/prog.txt", AllFiles},     // and loading the save dialog
+        {Open, "/b/band.txt", TextFiles},
+        {Save, "/a/prog.txt", AllFiles},     // cancelling kept what each had
+        {Open, "/b/band.txt", TextFiles},
+    };
+    EXPECT_EQ(double_.Requests, expected);
+}
+
+// The real dialog, shown offscreen and driven from a timer inside its modal loop.
+class QtFileDialog : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static int argc = 1;
+        static char name[] = "platform_file_tests";
+        static char* argv[] = {name, nullptr};
+        App = new QApplication(argc, argv);
+    }
+    static void TearDownTestSuite() { delete App; }
+    static inline QApplication* App = nullptr;
+
+    QTemporaryDir Dir;
+    QStringList Leftovers; // modal windows that were still up after the action
+
+    // Runs act once the file dialog shows; anything modal still up afterwards, such as an
+    // overwrite question, is recorded and rejected so that a fault cannot hang the test.
+    std::optional<TFileDialogChoice> Show(const TFileDialogRequest& request, std::function<void(QFileDialog&)> act)
+    {
+        bool acted = false;
+        QTimer driver;
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!modal)
+                return;
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !acted) {
+                acted = true;
+                // Queued, so that a box the action opens still gets the driver's ticks.
+                QMetaObject::invokeMethod(dialog, [&act, dialog] { act(*dialog); }, Qt::QueuedConnection);
+                return;
+            }
+            Leftovers << modal->metaObject()->className();
+            modal->reject();
+        });
+        driver.start(10);
+        TQtFileDialogRunner runner;
+        auto choice = runner.Run(nullptr, request);
+        EXPECT_TRUE(acted);
+        return choice;
+    }
+
+    // QFileDialog hides accept(); QDialog's is the same call the dialog's own button makes.
+    static void Confirm(QFileDialog& dialog) { static_cast<QDialog&>(dialog).accept(); }
+
+    static void Type(QFileDialog& dialog, const QString& name)
+    {
+        dialog.findChild<QLineEdit*>("fileNameEdit")->setText(name);
+    }
+};
+
+TEST_F(QtFileDialog, offersTheRememberedFileAndAddsTheSuffix)
+{
+    const QString remembered = Dir.filePath("prog.txt");
+    QString shownFolder, shownName, shownFilter;
+    QStringList filters;
+    const auto choice = Show({TFileDialogKind::Save, remembered, AllFiles}, [&](QFileDialog& dialog) {
+        shownFolder = dialog.directory().absolutePath();
+        shownName = dialog.findChild<QLineEdit*>("fileNameEdit")->text();
+        shownFilter = dialog.selectedNameFilter();
+        filters = dialog.nameFilters();
+        dialog.selectNameFilter(TextFiles);
+        Type(dialog, "band");
+        Confirm(dialog);
+    });
+
+    EXPECT_EQ(shownFolder, Dir.path());
+    EXPECT_EQ(shownName, "prog.txt");
+    EXPECT_EQ(shownFilter, AllFiles);
+    EXPECT_EQ(filters, QStringList({TextFiles, AllFiles}));
+    EXPECT_EQ(choice, (TFileDialogChoice{Dir.filePath("band.txt"), TextFiles}));
+    EXPECT_TRUE(Leftovers.isEmpty()) << Leftovers.join(", ").toStdString();
+}
+
+TEST_F(QtFileDialog, firstUseOffersTextFiles)
+{
+    QString shownFilter;
+    Show({TFileDialogKind::Open, "", ""}, [&](QFileDialog& dialog) {
+        shownFilter = dialog.selectedNameFilter();
+        dialog.reject();
+    });
+    EXPECT_EQ(shownFilter, TextFiles);
+}
+
+TEST_F(QtFileDialog, savesOverAnExistingFileWithoutAsking)
+{
+    const QString existing = Dir.filePath("alt.txt");
+    std::ofstream(existing.toStdString()) << "alt";
+    const auto choice = Show({TFileDialogKind::Save, existing, ""}, [](QFileDialog& dialog) { Confirm(dialog); });
+    EXPECT_EQ(choice, (TFileDialogChoice{existing, TextFiles}));
+    EXPECT_TRUE(Leftovers.isEmpty()) << Leftovers.join(", ").toStdString();
+}
+
+TEST_F(QtFileDialog, opensANameThatDoesNotExist)
+{
+    // Whether it exists is for loading to report, in German, naming the file.
+    const auto choice = Show({TFileDialogKind::Open, Dir.filePath("fehlt.txt"), ""},
+                             [](QFileDialog& dialog) { Confirm(dialog); });
+    EXPECT_EQ(choice, (TFileDialogChoice{Dir.filePath("fehlt.txt"), TextFiles}));
+    EXPECT_TRUE(Leftovers.isEmpty()) << Leftovers.join(", ").toStdString();
+}
+
+TEST_F(QtFileDialog, cancelGivesNoChoice)
+{
+    EXPECT_EQ(Show({TFileDialogKind::Save, Dir.filePath("prog.txt"), ""}, [](QFileDialog& dialog) { dialog.reject(); }),
+              std::nullopt);
+}
+
+} // namespace
