@@ -9,19 +9,27 @@
 // A dialog shown with no answer queued counts as cancelled.
 class TFileDialogDouble : public TFileDialogRunner {
 public:
-    std::deque<std::optional<TFileDialogChoice>> Answers;
     std::vector<TFileDialogRequest> Requests;
 
-    void Choose(const QString& fileName, const QString& filter = {}) { Answers.push_back(TFileDialogChoice{fileName, filter}); }
-    void Cancel() { Answers.push_back(std::nullopt); }
+    void Choose(const QString& fileName, const QString& filter = {}) { Answers.push_back({false, {fileName, filter}}); }
+    void Cancel() { Answers.push_back({true, {}}); }
 
     std::optional<TFileDialogChoice> Run(QWidget*, const TFileDialogRequest& request) override
     {
         Requests.push_back(request);
         if (Answers.empty())
             return std::nullopt;
-        std::optional<TFileDialogChoice> answer = std::move(Answers.front());
+        const TAnswer answer = Answers.front();
         Answers.pop_front();
-        return answer;
+        if (answer.Cancelled)
+            return std::nullopt;
+        return answer.Choice;
     }
+
+private:
+    struct TAnswer {
+        bool Cancelled;
+        TFileDialogChoice Choice;
+    };
+    std::deque<TAnswer> Answers;
 };
