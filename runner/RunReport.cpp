@@ -42,11 +42,11 @@ void WriteJsonField(std::ostream& out, const char* key, const std::string& value
 
 } // namespace
 
-TRunOutcome OutcomeOf(const TQuendal& machine)
+TRunOutcome OutcomeOf(const TFastMachine& machine)
 {
-    if (!machine.Halted)
+    if (!machine.Halted())
         return TRunOutcome::StepLimit;
-    return machine.Position < 0 ? TRunOutcome::LeftEdge : TRunOutcome::Halted;
+    return machine.Position() < 0 ? TRunOutcome::LeftEdge : TRunOutcome::Halted;
 }
 
 int ExitCodeOf(TRunOutcome outcome)
@@ -61,60 +61,81 @@ int ExitCodeOf(TRunOutcome outcome)
     }
 }
 
+void WriteFileHeader(std::ostream& out, const std::string& tapeFile)
+{
+    out << runmsg::LabelFile << ' ' << tapeFile << '\n';
+}
+
 void WriteTraceHeader(std::ostream& out)
 {
     out << "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung\n";
 }
 
-void WriteTraceLine(std::ostream& out, const TQuendal& machine)
+void WriteTraceLine(std::ostream& out, const TFastMachine& machine)
 {
-    out << machine.Steps << '\t' << machine.State << '\t' << machine.Position << '\t' << machine.LastRead
-        << '\t' << machine.LastWritten << '\t' << MoveWord(machine.LastMoveLeft) << '\n';
+    out << machine.Steps() << '\t' << machine.State() << '\t' << machine.Position() << '\t' << machine.LastRead()
+        << '\t' << machine.LastWritten() << '\t' << MoveWord(machine.LastMoveLeft()) << '\n';
 }
 
-void WriteTextReport(std::ostream& out, const TQuendal& machine, TRunOutcome outcome)
+void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome)
 {
     out << runmsg::LabelOutcome << ' ' << OutcomeText(outcome) << '\n'
-        << runmsg::LabelState << ' ' << machine.State << '\n'
-        << runmsg::LabelPosition << ' ' << machine.Position << '\n'
-        << runmsg::LabelSteps << ' ' << machine.Steps << '\n'
-        << runmsg::LabelRead << ' ' << machine.LastRead << '\n'
-        << runmsg::LabelWritten << ' ' << machine.LastWritten << '\n'
-        << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft) << '\n'
+        << runmsg::LabelState << ' ' << machine.State() << '\n'
+        << runmsg::LabelPosition << ' ' << machine.Position() << '\n'
+        << runmsg::LabelSteps << ' ' << machine.Steps() << '\n'
+        << runmsg::LabelRead << ' ' << machine.LastRead() << '\n'
+        << runmsg::LabelWritten << ' ' << machine.LastWritten() << '\n'
+        << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
         << runmsg::LabelTape << '\n';
-    for (const std::string& cell : machine.Tape)
-        out << cell << '\n';
+    machine.ForEachCell([&out](const std::string& cell) { out << cell << '\n'; });
 }
 
-void WriteJsonReport(std::ostream& out, const TQuendal& machine, TRunOutcome outcome)
+void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
+                     const std::string* tapeFile)
 {
-    out << "{\"outcome\":\"" << OutcomeKey(outcome) << '"';
-    WriteJsonField(out, "State", machine.State);
-    out << ",\"Position\":" << machine.Position << ",\"Steps\":" << machine.Steps;
-    WriteJsonField(out, "LastRead", machine.LastRead);
-    WriteJsonField(out, "LastWritten", machine.LastWritten);
-    out << ",\"LastMoveLeft\":" << (machine.LastMoveLeft ? "true" : "false")
-        << ",\"Halted\":" << (machine.Halted ? "true" : "false");
-    WriteJsonField(out, "StartState", machine.StartState);
-    WriteJsonField(out, "EndState", machine.EndState);
-    out << ",\"Tape\":[";
-    for (size_t i = 0; i < machine.Tape.size(); ++i) {
-        if (i > 0)
-            out << ',';
-        WriteJsonString(out, machine.Tape[i]);
+    out << '{';
+    if (tapeFile) {
+        out << "\"file\":";
+        WriteJsonString(out, *tapeFile);
+        out << ',';
     }
+    out << "\"outcome\":\"" << OutcomeKey(outcome) << '"';
+    WriteJsonField(out, "State", machine.State());
+    out << ",\"Position\":" << machine.Position() << ",\"Steps\":" << machine.Steps();
+    WriteJsonField(out, "LastRead", machine.LastRead());
+    WriteJsonField(out, "LastWritten", machine.LastWritten());
+    out << ",\"LastMoveLeft\":" << (machine.LastMoveLeft() ? "true" : "false")
+        << ",\"Halted\":" << (machine.Halted() ? "true" : "false");
+    WriteJsonField(out, "StartState", machine.StartState());
+    WriteJsonField(out, "EndState", machine.EndState());
+    out << ",\"Tape\":[";
+    const char* separator = "";
+    machine.ForEachCell([&](const std::string& cell) {
+        out << separator;
+        WriteJsonString(out, cell);
+        separator = ",";
+    });
     out << "]}\n";
 }
 
-bool WriteTapeFile(const std::string& path, const TLineList& tape)
+bool WriteTapeFile(const std::string& path, const TFastMachine& machine)
 {
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
     if (!file)
         return false;
-    for (const std::string& cell : tape) {
-        if (std::fwrite(cell.data(), 1, cell.size(), file.get()) != cell.size() ||
-            std::fwrite("\r\n", 1, 2, file.get()) != 2)
-            return false;
-    }
-    return std::fclose(file.release()) == 0;
+    // Cells go out through a small buffer: a tape of millions of cells is never built whole as text.
+    std::string buffer;
+    bool written = true;
+    const auto flush = [&] {
+        written = written && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
+        buffer.clear();
+    };
+    machine.ForEachCell([&](const std::string& cell) {
+        buffer += cell;
+        buffer += "\r\n";
+        if (buffer.size() >= 1 << 16)
+            flush();
+    });
+    flush();
+    return std::fclose(file.release()) == 0 && written;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "QuendalImpl.h"
+#include "FastMachine.h"
 
 #include <ostream>
 #include <string>
@@ -8,13 +8,16 @@
 enum class TRunOutcome { Halted, LeftEdge, StepLimit };
 
 // How a finished run ended, read off the machine.
-TRunOutcome OutcomeOf(const TQuendal& machine);
+TRunOutcome OutcomeOf(const TFastMachine& machine);
 int ExitCodeOf(TRunOutcome outcome);
 
+void WriteFileHeader(std::ostream& out, const std::string& tapeFile);
 void WriteTraceHeader(std::ostream& out);
-void WriteTraceLine(std::ostream& out, const TQuendal& machine);
-void WriteTextReport(std::ostream& out, const TQuendal& machine, TRunOutcome outcome);
-void WriteJsonReport(std::ostream& out, const TQuendal& machine, TRunOutcome outcome);
+void WriteTraceLine(std::ostream& out, const TFastMachine& machine);
+void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome);
+// tapeFile, when given, goes first as a "file" key.
+void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
+                     const std::string* tapeFile = nullptr);
 
-// Writes the tape as a tape file (one cell per line, CR LF); false on failure.
-bool WriteTapeFile(const std::string& path, const TLineList& tape);
+// Writes the tape as a tape file (one cell per line, CR LF), cell by cell; false on failure.
+bool WriteTapeFile(const std::string& path, const TFastMachine& machine);

@@ -7,21 +7,32 @@ namespace runmsg {
 using msg::Format;
 
 inline constexpr const char* Usage =
-    "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND\n"
+    "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
     "\n"
     "F\xC3\xBChrt ein Quendal-Programm ohne Fenster auf einem Anfangsband aus:\n"
     "Programm und Band laden, zur\xC3\xBC" "cksetzen, dann Schritt f\xC3\xBCr Schritt bis zum Halt\n"
-    "oder bis zur Schrittgrenze.\n"
+    "oder bis zur Schrittgrenze. Mehrere B\xC3\xA4nder laufen nacheinander, jedes auf einer\n"
+    "frisch geladenen Maschine; jedes Ergebnis tr\xC3\xA4gt dann den Namen seiner Banddatei.\n"
     "\n"
     "Optionen:\n"
-    "  --max-steps N    h\xC3\xB6" "chstens N Schritte (Vorgabe: 100000000)\n"
-    "  --json           das Ergebnis als ein JSON-Objekt ausgeben\n"
-    "  --trace          vor dem Ergebnis eine Zeile je Schritt ausgeben (nicht mit --json)\n"
-    "  --tape-out DATEI das Endband als Banddatei speichern\n"
-    "  -h, --help       diese Hilfe zeigen\n"
+    "  --max-steps N        h\xC3\xB6" "chstens N Schritte je Band (Vorgabe: 100000000)\n"
+    "  --json               je Band ein JSON-Objekt in einer Zeile ausgeben\n"
+    "  --trace              vor dem Ergebnis eine Zeile je Schritt ausgeben (nicht mit --json)\n"
+    "  --tape-out DATEI     das Endband als Banddatei speichern; bei mehreren B\xC3\xA4ndern\n"
+    "                       muss DATEI {} enthalten, das durch die Nummer des Bandes\n"
+    "                       (1, 2, ...) ersetzt wird\n"
+    "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
+    "  --progress           w\xC3\xA4hrend langer L\xC3\xA4ufe die Schritte je Sekunde anzeigen\n"
+    "                       (auf der Fehlerausgabe, nur im Terminal)\n"
+    "  -h, --help           diese Hilfe zeigen\n"
+    "\n"
+    "Strg+C bricht den Lauf ab, gibt den Stand wie bei erreichter Schrittgrenze aus und\n"
+    "endet mit Exit-Status 130.\n"
     "\n"
     "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf oder\n"
-    "Datei nicht lesbar, 3 Schrittgrenze erreicht.\n";
+    "Datei nicht lesbar, 3 Schrittgrenze erreicht, 4 in einem anderen als dem erwarteten\n"
+    "Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 130 abgebrochen.\n"
+    "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n";
 
 inline constexpr const char* MissingValue = "Die Option %1 braucht einen Wert.";
 inline constexpr const char* BadStepLimit =
@@ -29,7 +40,13 @@ inline constexpr const char* BadStepLimit =
 inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
-inline constexpr const char* TooManyFiles = "Zu viele Dateien: erwartet werden PROGRAMM und BAND.";
+inline constexpr const char* TapeOutNeedsNumber =
+    "Bei mehreren B\xC3\xA4ndern muss die Datei von --tape-out {} f\xC3\xBCr die Nummer des Bandes enthalten.";
+inline constexpr const char* OutOfMemory = "Der Arbeitsspeicher reicht f\xC3\xBCr \"%1\" nicht aus.";
+inline constexpr const char* TapeTooLong =
+    "Das Band von \"%1\" w\xC3\xBCrde l\xC3\xA4nger als 2147483647 Zellen; der Lauf wurde abgebrochen.";
+inline constexpr const char* ProgressLine = "%1 Schritte";
+inline constexpr const char* ProgressRate = "%1 Mio. Schritte/s";
 inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
 inline constexpr const char* CannotWriteFile = "Die Datei \"%1\" kann nicht geschrieben werden";
 
@@ -37,6 +54,7 @@ inline constexpr const char* OutcomeHalted = "Programm beendet";
 inline constexpr const char* OutcomeLeftEdge = "Band nach links verlassen";
 inline constexpr const char* OutcomeStepLimit = "Schrittgrenze erreicht";
 
+inline constexpr const char* LabelFile = "Banddatei:";
 inline constexpr const char* LabelOutcome = "Ergebnis:";
 inline constexpr const char* LabelState = "Zustand:";
 inline constexpr const char* LabelPosition = "Position:";

@@ -3,8 +3,11 @@
 #include "RunnerMessages.h"
 
 #include <charconv>
+#include <string_view>
 
 namespace {
+
+constexpr std::string_view TapeNumberMark = "{}";
 
 bool ParseStepLimit(const std::string& text, int64_t& value)
 {
@@ -12,6 +15,17 @@ bool ParseStepLimit(const std::string& text, int64_t& value)
         return false;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size();
+}
+
+// The value that follows the option at args[i]; i moves onto it.
+bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value, std::string& error)
+{
+    if (i + 1 >= args.size()) {
+        error = runmsg::Format(runmsg::MissingValue, args[i]);
+        return false;
+    }
+    value = args[++i];
+    return true;
 }
 
 } // namespace
@@ -24,14 +38,7 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
 
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        const auto takeValue = [&](std::string& value) {
-            if (i + 1 >= args.size()) {
-                error = runmsg::Format(runmsg::MissingValue, arg);
-                return false;
-            }
-            value = args[++i];
-            return true;
-        };
+        const auto takeValue = [&](std::string& value) { return TakeValue(args, i, value, error); };
         if (onlyFiles || arg == "-" || !arg.starts_with("-")) {
             files.push_back(arg);
         } else if (arg == "--") {
@@ -42,6 +49,13 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             options.Json = true;
         } else if (arg == "--trace") {
             options.Trace = true;
+        } else if (arg == "--progress") {
+            options.Progress = true;
+        } else if (arg == "--expect-state") {
+            std::string state;
+            if (!takeValue(state))
+                return std::nullopt;
+            options.ExpectState = state;
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
@@ -65,13 +79,28 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
         error = runmsg::TraceWithJson;
         return std::nullopt;
     }
-    if (files.size() != 2) {
-        error = files.size() < 2 ? runmsg::MissingFiles : runmsg::TooManyFiles;
+    if (files.size() < 2) {
+        error = runmsg::MissingFiles;
         return std::nullopt;
     }
     options.ProgramFile = files[0];
-    options.TapeFile = files[1];
+    options.TapeFiles.assign(files.begin() + 1, files.end());
+    if (options.TapeFiles.size() > 1 && !options.TapeOut.empty() &&
+        options.TapeOut.find(TapeNumberMark) == std::string::npos) {
+        error = runmsg::TapeOutNeedsNumber;
+        return std::nullopt;
+    }
     return options;
+}
+
+std::string TapeOutPath(const TRunnerOptions& options, size_t number)
+{
+    std::string path = options.TapeOut;
+    const std::string text = std::to_string(number);
+    for (size_t at = path.find(TapeNumberMark); at != std::string::npos;
+         at = path.find(TapeNumberMark, at + text.size()))
+        path.replace(at, TapeNumberMark.size(), text);
+    return path;
 }
 
 std::string RunnerUsage() { return runmsg::Usage; }

@@ -14,10 +14,15 @@ struct TRunnerOptions {
     bool Json = false;
     bool Trace = false;
     bool Help = false;
-    std::string TapeOut;
+    bool Progress = false;
+    std::optional<std::string> ExpectState;
+    std::string TapeOut; // with several tapes "{}" stands for the tape's number
     std::string ProgramFile;
-    std::string TapeFile;
+    std::vector<std::string> TapeFiles;
 };
+
+// Where the final tape of the tape with this 1-based number is saved.
+std::string TapeOutPath(const TRunnerOptions& options, size_t number);
 
 // Parses the command line (without the program name). On bad usage returns
 // nothing and sets error to a German message.

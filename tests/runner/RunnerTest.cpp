@@ -1,49 +1,10 @@
-#include "Runner.h"
+#include "RunnerFixture.h"
 #include "TextFile.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
 
 namespace {
-
-const std::string Examples = QUENDAL_EXAMPLES_DIR;
-const std::string SampleProgram = Examples + "/sample-program.txt";
-const std::string SampleTape = Examples + "/sample-tape.txt";
-
-struct RunResult {
-    int status;
-    std::string out, err;
-};
-
-RunResult RunWith(std::vector<std::string> args)
-{
-    std::ostringstream out, err;
-    const int status = RunQuendal(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-class Runner : public testing::Test {
-protected:
-    fs::path dir = fs::temp_directory_path() / ("quendal-runner-" + std::to_string(::getpid()));
-
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
-
-    std::string Write(const std::string& name, const std::string& text)
-    {
-        const fs::path path = dir / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-};
 
 TEST_F(Runner, sampleRunPrintsTheStatusAndTheFinalTape)
 {
@@ -139,7 +100,8 @@ TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
     } cases[] = {
         {{}, "Es fehlen Dateien"},
         {{SampleProgram}, "Es fehlen Dateien"},
-        {{SampleProgram, SampleTape, SampleTape}, "Zu viele Dateien"},
+        {{"--tape-out", (dir / "out.txt").string(), SampleProgram, SampleTape, SampleTape}, "{}"},
+        {{"--expect-state"}, "braucht einen Wert"},
         {{missing, SampleTape}, "kann nicht ge\xC3\xB6" "ffnet werden"},
         {{SampleProgram, dir.string()}, "ist ein Ordner"},
         {{"--max-steps", "-1", SampleProgram, SampleTape}, "Schrittgrenze \"-1\""},

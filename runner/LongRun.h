@@ -1,0 +1,23 @@
+#pragma once
+
+#include "FastMachine.h"
+
+#include <csignal>
+#include <cstdint>
+#include <ostream>
+
+struct TRunEnvironment {
+    const volatile std::sig_atomic_t* Interrupted = nullptr; // set when the user asks to stop
+    bool ErrIsTerminal = false;                               // progress is shown only there
+};
+
+struct TRunSettings {
+    int64_t MaxSteps = 0;
+    bool Trace = false;    // one line per step on out
+    bool Progress = false; // steps per second on err, if it is a terminal
+};
+
+// Runs machine until it halts or has made MaxSteps steps, in slices so that an
+// interrupt is noticed at once. Returns false when interrupted.
+bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
+                std::ostream& out, std::ostream& err);

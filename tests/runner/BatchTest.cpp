@@ -1,0 +1,168 @@
+#include "RunnerFixture.h"
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+// Steps back and forth between two cells for ever.
+const char* Pendulum = "*a\t0\t0,r\tb\nb\t0\t0,l\ta\n";
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+int ExitStatusOf(const std::string& command)
+{
+    const int raw = std::system(command.c_str());
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+} // namespace
+
+TEST_F(Runner, batchPrintsOneBlockPerTapeHeadedByItsFile)
+{
+    const std::string program = Write("p.txt", "*s\t1\t0,r\ts\ns\t0\t0,r\t#e\n");
+    const std::string one = Write("one.txt", "1\n0\n");
+    const std::string two = Write("two.txt", "1\n1\n0\n");
+    const RunResult run = RunWith({program, one, two});
+    EXPECT_EQ(run.status, 0);
+    const RunResult first = RunWith({program, one}), second = RunWith({program, two});
+    EXPECT_EQ(run.out, "Banddatei: " + one + "\n" + first.out + "\nBanddatei: " + two + "\n" + second.out);
+}
+
+TEST_F(Runner, batchJsonHasAFileKeyAndTheLargestStatusWins)
+{
+    const std::string program = Write("p.txt", "*s\t1\t1,r\ts\ns\tL\tL,l\ts\ns\tL\tL,l\ts\ns\tR\tR,r\ts\n");
+    const std::string halts = Write("halts.txt", "1\n1\nx\n");
+    const std::string leaves = Write("leaves.txt", "L\n");
+    const std::string runs = Write("runs.txt", "R\n");
+    const std::string missing = (dir / "missing.txt").string();
+
+    const RunResult run = RunWith({"--json", "--max-steps", "50", program, halts, missing, leaves, runs});
+    EXPECT_EQ(run.status, 3);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 3u) << run.out;
+    EXPECT_EQ(lines[0].rfind("{\"file\":\"" + halts + "\",\"outcome\":\"halted\",", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("{\"file\":\"" + leaves + "\",\"outcome\":\"left-edge\",", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("{\"file\":\"" + runs + "\",\"outcome\":\"step-limit\",", 0), 0u) << lines[2];
+    EXPECT_NE(run.err.find("missing.txt"), std::string::npos) << run.err;
+
+    // Each tape starts from a freshly loaded machine: the same result as a run of its own.
+    const RunResult alone = RunWith({"--json", "--max-steps", "50", program, runs});
+    EXPECT_EQ(lines[2], "{\"file\":\"" + runs + "\"," + alone.out.substr(1, alone.out.size() - 2));
+
+    EXPECT_EQ(RunWith({program, halts, missing}).status, 2);
+    EXPECT_EQ(RunWith({program, leaves, halts}).status, 1);
+}
+
+TEST_F(Runner, expectStateTurnsAHaltInAnotherStateIntoStatusFour)
+{
+    const std::string program = Write("p.txt", "*s\t1\t1,r\tyes\ns\t0\t0,r\tno\ns\tL\tL,l\tyes\n");
+    const std::string accepted = Write("accepted.txt", "1\n");
+    const std::string rejected = Write("rejected.txt", "0\n");
+    const std::string leaves = Write("leaves.txt", "L\n");
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{"--expect-state", "yes", program, accepted}, 0},
+        {{"--expect-state", "yes", program, rejected}, 4},
+        {{"--expect-state", "no", program, rejected}, 0},
+        {{"--expect-state", "", program, accepted}, 4},
+        {{"--expect-state", "yes", program, leaves}, 1}, // no halt in a state: the left edge counts
+        {{"--expect-state", "yes", "--max-steps", "0", program, accepted}, 3},
+        {{"--expect-state", "yes", program, accepted, rejected, accepted}, 4},
+    };
+    for (const auto& c : cases) {
+        const RunResult run = RunWith(c.args);
+        EXPECT_EQ(run.status, c.status) << c.args[1] << " " << c.args.back();
+        EXPECT_NE(run.out.find("Ergebnis:"), std::string::npos);
+    }
+}
+
+TEST_F(Runner, tapeOutWithSeveralTapesNumbersTheFiles)
+{
+    const std::string program = Write("p.txt", "*s\ta\tb,r\ts\n");
+    const std::string one = Write("one.txt", "a\nx\n");
+    const std::string two = Write("two.txt", "a\na\nx\n");
+    const std::string pattern = (dir / "end-{}.txt").string();
+    EXPECT_EQ(RunWith({"--tape-out", pattern, program, one, two}).status, 0);
+    EXPECT_EQ(ReadBytes(dir / "end-1.txt"), "b\r\nx\r\n");
+    EXPECT_EQ(ReadBytes(dir / "end-2.txt"), "b\r\nb\r\nx\r\n");
+}
+
+TEST_F(Runner, interruptReportsTheRunSoFarAsAStepLimitAndSkipsTheRest)
+{
+    const std::string program = Write("p.txt", Pendulum);
+    const std::string tape = Write("t.txt", "0\n0\n");
+    volatile std::sig_atomic_t interrupted = 1;
+    const RunResult run = RunWith({"--json", program, tape, tape}, {&interrupted, false});
+    EXPECT_EQ(run.status, 130);
+    const auto lines = Lines(run.out);
+    ASSERT_EQ(lines.size(), 1u) << run.out;
+    EXPECT_NE(lines[0].find("\"outcome\":\"step-limit\""), std::string::npos);
+    EXPECT_NE(lines[0].find("\"Halted\":false"), std::string::npos);
+}
+
+TEST_F(Runner, longRunShowsProgressOnATerminalUntilInterrupted)
+{
+    const std::string program = Write("p.txt", Pendulum);
+    const std::string tape = Write("t.txt", "0\n0\n");
+    volatile std::sig_atomic_t interrupted = 0;
+    std::thread user([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+        interrupted = 1;
+    });
+    const RunResult run = RunWith({"--progress", "--max-steps", "9223372036854775807", program, tape},
+                                  {&interrupted, true});
+    user.join();
+    EXPECT_EQ(run.status, 130);
+    EXPECT_EQ(run.out.rfind("Ergebnis: Schrittgrenze erreicht\nZustand: ", 0), 0u) << run.out;
+    EXPECT_NE(run.err.find(" Schritte, "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(" Mio. Schritte/s"), std::string::npos) << run.err;
+}
+
+TEST_F(Runner, ctrlCStopsTheExecutableWithStatus130)
+{
+    const std::string program = Write("p.txt", Pendulum);
+    const std::string tape = Write("t.txt", "0\n0\n");
+    const std::string out = (dir / "out.txt").string();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        freopen(out.c_str(), "w", stdout);
+        execl(QUENDAL_RUN_PATH, "quendal-run", "--max-steps", "9223372036854775807", program.c_str(),
+              tape.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    kill(child, SIGINT);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), 130);
+    EXPECT_EQ(ReadBytes(out).rfind("Ergebnis: Schrittgrenze erreicht\n", 0), 0u) << ReadBytes(out);
+}
+
+TEST_F(Runner, memoryRunningOutEndsWithAMessageAndStatusFive)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs more address space than the limit leaves";
+#endif
+    const std::string program = Write("p.txt", "*r\t\t,r\tr\n");
+    const std::string tape = Write("t.txt", "");
+    const std::string err = (dir / "err.txt").string();
+    const int status = ExitStatusOf("ulimit -v 150000; exec " + std::string(QUENDAL_RUN_PATH) +
+                                    " --max-steps 9000000000 " + program + " " + tape + " >/dev/null 2>" + err);
+    EXPECT_EQ(status, 5);
+    EXPECT_NE(ReadBytes(err).find("Arbeitsspeicher reicht"), std::string::npos) << ReadBytes(err);
+}
