@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+class TCanvas;
+
 struct tqdlInstruction {
     std::string State;
     std::string ReadSymbol;
@@ -50,6 +52,8 @@ public:
     void LoadTape(const TLineList& lines);
     void Reset();
     void Step();
+    // Paints the tape picture (see TapePicture.h) on bitmap; changes nothing here.
+    void DrawTape(TCanvas& bitmap) const;
 
 private:
     // Index of the winning (last) instruction per (state, symbol), so a step

@@ -1,0 +1,18 @@
+#include "Application.h"
+#include "MessageBoxes.h"
+#include "Strings.h"
+#include "Unit1.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quendal"));
+    SetApplicationTitle(QString::fromUtf8(ui_text::ApplicationTitle));
+
+    TQtMessageBoxes boxes;
+    TForm1 Form1(boxes);
+    Form1.show();
+    return application.exec();
+}

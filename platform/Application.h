@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QFont>
+#include <QStringList>
+#include <QString>
+
+// The application's title: the caption of every message box. Kept apart from
+// Qt's display name, which some window systems append to every window caption.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+// The window font: 11 pixels high ("MS Sans Serif" where it exists, else DejaVu
+// Sans), which gives the 13-pixel text height the window's layout assumes.
+QFont WindowFont();

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The program's modal boxes. The window gets them passed in, so tests can
+// record what would have been shown instead of waiting for a click.
+class IMessageBoxes {
+public:
+    virtual ~IMessageBoxes() = default;
+    // No icon, one OK button, the application title as caption; returns once closed.
+    virtual void ShowMessage(const QString& text) = 0;
+    // Error icon, one OK button, the application title as caption; returns once closed.
+    virtual void ShowError(const QString& text) = 0;
+};
+
+class TQtMessageBoxes : public IMessageBoxes {
+public:
+    void ShowMessage(const QString& text) override;
+    void ShowError(const QString& text) override;
+};
+
+// The error box's text: a full stop is added when the message's last character
+// has a code above that of ".", so "...!" and "..." stay as they are.
+QString ErrorBoxText(const QString& message);

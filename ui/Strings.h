@@ -1,0 +1,36 @@
+#pragma once
+
+// Every text the window shows, in one place. UTF-8.
+namespace ui_text {
+inline constexpr const char* ApplicationTitle = "Quendal 1.0";
+inline constexpr const char* WindowCaption = "Quendal -- Turing Maschinen Simulation v1.0";
+
+inline constexpr const char* ProgramLabel = "Programm:";
+inline constexpr const char* TapeLabel = "Anfangs-Band:";
+inline constexpr const char* Reset = "&Reset";
+inline constexpr const char* Start = "&Start";
+inline constexpr const char* Step = "S&tep";
+inline constexpr const char* Pause = "&Pause";
+inline constexpr const char* GoOn = "&Go On";
+inline constexpr const char* IntervalLabel = "Timer-Intervall [ms]:";
+inline constexpr const char* InitialInterval = "500";
+inline constexpr const char* StatusLabel = "Status:";
+inline constexpr const char* StateLabel = "Zustand:";
+inline constexpr const char* PositionLabel = "Position:";
+inline constexpr const char* StepsLabel = "Schritte:";
+inline constexpr const char* ReadLabel = "gelesen:";
+inline constexpr const char* WrittenLabel = "geschrieben:";
+inline constexpr const char* MoveLabel = "Bewegung: ";
+inline constexpr const char* PictureLabel = "Band:";
+
+// What the status values show before the first Start or step.
+inline constexpr const char* StateValue = "lab_state";
+inline constexpr const char* ReadValue = "lab_read";
+inline constexpr const char* WrittenValue = "lab_written";
+inline constexpr const char* MoveValue = "lab_move";
+
+inline constexpr const char* MoveLeft = "links";
+inline constexpr const char* MoveRight = "rechts";
+inline constexpr const char* ProgramEnded = "Programm beendet";
+
+} // namespace ui_text

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "Bitmap.h"
+#include "MessageBoxes.h"
+#include "QuendalImpl.h"
+#include "TapeView.h"
+#include "Timer.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+
+// The program's one window: two editors, the run buttons, the status display
+// and the tape view. Components and handlers are public, as the window's
+// designer made them; the handlers run the machine (Unit1RunControl.cpp).
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm1(IMessageBoxes& boxes, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    QLabel* Label1;
+    QPlainTextEdit* memo_program;
+    QLabel* Label8;
+    QPlainTextEdit* memo_tape;
+    QFrame* Bevel1;
+    QPushButton* but_reset;
+    QPushButton* but_start;
+    QPushButton* Button1;
+    QPushButton* but_pause;
+    QLabel* Label11;
+    QLineEdit* edt_interval;
+    QLabel* Label3;
+    QLabel* Label4;
+    QLabel* lab_state;
+    QLabel* Label10;
+    QLabel* lab_position;
+    QLabel* Label9;
+    QLabel* lab_count;
+    QLabel* Label5;
+    QLabel* lab_read;
+    QLabel* Label6;
+    QLabel* lab_written;
+    QLabel* Label7;
+    QLabel* lab_move;
+    QLabel* Label2;
+    TTapeView* ScrollBox1;
+    TImage* img_tape;
+    TTimer* Timer;
+
+    void FormCreate();
+    void FormDestroy();
+    void but_resetClick();
+    void but_startClick();
+    void Button1Click();
+    void but_pauseClick();
+    void TimerTimer();
+    void edt_intervalChange();
+
+    std::unique_ptr<TQuendal> FMachine;
+    std::unique_ptr<TBitmap> FTapeBitmap;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    IMessageBoxes& FBoxes;
+    QScrollArea* FScroller;
+    QWidget* FClient;
+    bool FPlaced = false;
+    // The tape the view shows once Start or Reset has replaced the machine's.
+    std::optional<TLineList> FShownTape;
+    int64_t FShownPosition = 0;
+
+    // Labels size themselves to their text, one text line high.
+    static void SetLabel(QLabel* label, const QString& text);
+    void CreateComponents();
+    void SetTabOrder();
+    QLabel* NewLabel(const char* text, int left, int top, bool bold = false, bool underline = false);
+    QPushButton* NewButton(const char* text, int left, bool bold);
+    void Connect(QPushButton* button, void (TForm1::*handler)());
+    void Guarded(const std::function<void()>& handler);
+
+    void LoadMachine();
+    void ShowStatus();
+    void ShowTape();
+    void PaintTapePart();
+};

@@ -1,0 +1,108 @@
+#include "Unit1.h"
+
+#include "Convert.h"
+#include "EditorLines.h"
+#include "IsIntegerText.h"
+#include "TapePicture.h"
+#include "Strings.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
+} // namespace
+
+void TForm1::but_startClick()
+{
+    for (QLabel* label : {lab_state, lab_position, lab_count, lab_read, lab_written, lab_move})
+        SetLabel(label, {});
+    LoadMachine();
+    but_pause->setText(QString::fromUtf8(ui_text::Pause));
+    FMachine->Reset();
+    SetLabel(lab_state, Text(FMachine->State));
+    SetLabel(lab_position, QString::number(FMachine->Position));
+    SetLabel(lab_count, QString::number(FMachine->Steps));
+    Timer->SetEnabled(true);
+}
+
+void TForm1::Button1Click()
+{
+    TimerTimer();
+}
+
+void TForm1::but_pauseClick()
+{
+    Timer->SetEnabled(!Timer->Enabled());
+    but_pause->setText(QString::fromUtf8(Timer->Enabled() ? ui_text::Pause : ui_text::GoOn));
+}
+
+void TForm1::but_resetClick()
+{
+    but_pause->setText(QString::fromUtf8(ui_text::Pause));
+    Timer->SetEnabled(false);
+    LoadMachine();
+    FMachine->Reset();
+}
+
+void TForm1::TimerTimer()
+{
+    FMachine->Step();
+    ShowStatus();
+    if (FMachine->Halted) {
+        Timer->SetEnabled(false);
+        FBoxes.ShowMessage(QString::fromUtf8(ui_text::ProgramEnded));
+    }
+    ShowTape();
+}
+
+void TForm1::edt_intervalChange()
+{
+    const QString text = edt_interval->text();
+    if (!IsIntegerText(text.toStdString()))
+        return;
+    // A negative number counts as the unsigned 32-bit number with the same bits.
+    Timer->SetInterval(static_cast<uint32_t>(StrToInt(text)));
+}
+
+void TForm1::LoadMachine()
+{
+    FMachine->LoadProgram(EditorLines(*memo_program));
+    // The view goes on showing the old tape until the next step; LoadTape
+    // replaces the machine's tape anyway, so take it instead of copying it.
+    if (img_tape->HasPicture() && !FShownTape) {
+        FShownTape = std::move(FMachine->Tape);
+        FShownPosition = FMachine->Position;
+    }
+    FMachine->LoadTape(EditorLines(*memo_tape));
+}
+
+void TForm1::ShowStatus()
+{
+    const TQuendal& m = *FMachine;
+    SetLabel(lab_state, Text(m.State));
+    SetLabel(lab_position, QString::number(m.Position));
+    SetLabel(lab_count, QString::number(m.Steps));
+    SetLabel(lab_read, Text(m.LastRead));
+    SetLabel(lab_written, Text(m.LastWritten));
+    SetLabel(lab_move, QString::fromUtf8(m.LastMoveLeft ? ui_text::MoveLeft : ui_text::MoveRight));
+}
+
+void TForm1::ShowTape()
+{
+    FShownTape.reset();
+    PaintTapePart();
+}
+
+void TForm1::PaintTapePart()
+{
+    if (!FMachine || !FTapeBitmap)
+        return;
+    FTapeBitmap->KeepPart(ScrollBox1->VisiblePart());
+    if (FShownTape)
+        DrawTapePicture(*FShownTape, FShownPosition, *FTapeBitmap);
+    else
+        FMachine->DrawTape(*FTapeBitmap);
+    ScrollBox1->SetPicture(*FTapeBitmap);
+}
