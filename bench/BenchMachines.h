@@ -1,0 +1,48 @@
+#pragma once
+
+#include "LineList.h"
+
+#include <string>
+
+// The five-state busy beaver champion 1RB1LC_1RC1RB_1RD0LE_1LA1LD_1RZ0LA. It visits
+// about 12,300 cells left of where it starts, so it starts on cell 13,001, after a
+// walk over 13,000 cells and a marker.
+inline constexpr int BusyBeaverPadding = 13'000;
+inline constexpr long long BusyBeaverSteps = 47'176'870;
+
+inline TLineList BusyBeaverProgram()
+{
+    return {"*P\t0\t0,r\tP", "P\tS\t0,r\tA",
+            "A\t0\t1,r\tB",  "A\t1\t1,l\tC",
+            "B\t0\t1,r\tC",  "B\t1\t1,r\tB",
+            "C\t0\t1,r\tD",  "C\t1\t0,l\tE",
+            "D\t0\t1,l\tA",  "D\t1\t1,l\tD",
+            "E\t0\t1,r\tZ",  "E\t1\t0,l\tA",
+            "#Z"};
+}
+
+inline TLineList BusyBeaverTape()
+{
+    TLineList tape(BusyBeaverPadding, "0");
+    tape.push_back("S");
+    tape.push_back("0");
+    return tape;
+}
+
+// A ring of states, two instructions each, that swings between cells 0 and 1
+// and visits every state in turn: the whole table is in use.
+inline TLineList RingProgram(int instructions)
+{
+    const int states = instructions / 2 / 2 * 2;
+    TLineList program;
+    for (int i = 0; i < states; ++i) {
+        std::string line = i == 0 ? "*q" : "q";
+        line += std::to_string(i);
+        line += '\t';
+        const std::string tail = i % 2 ? ",l\tq" : ",r\tq";
+        const std::string next = std::to_string((i + 1) % states);
+        program.push_back(line + "0\t0" + tail + next);
+        program.push_back(line.substr(i == 0) + "1\t1" + tail + next);
+    }
+    return program;
+}

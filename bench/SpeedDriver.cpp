@@ -1,0 +1,165 @@
+// Times the five-state busy beaver three ways in one process and prints the
+// ratios, then measures the peak memory of quendal-run writing 10 million cells.
+//   quendal-speed [busy-beaver|memory]
+#include "BenchMachines.h"
+#include "QuendalImpl.h"
+#include "Runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+double Seconds(const auto& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void WriteLines(const fs::path& path, const TLineList& lines)
+{
+    std::ofstream file(path, std::ios::binary);
+    for (const std::string& line : lines)
+        file << line << '\n';
+}
+
+// The comparison: what a hand-written simulator for exactly this machine does.
+long long PlainBusyBeaver()
+{
+    struct Action {
+        uint8_t write;
+        int8_t move;
+        uint8_t next;
+    };
+    constexpr uint8_t Halt = 5;
+    static const Action table[5][2] = {
+        {{1, +1, 1}, {1, -1, 2}}, {{1, +1, 2}, {1, +1, 1}}, {{1, +1, 3}, {0, -1, 4}},
+        {{1, -1, 0}, {1, -1, 3}}, {{1, +1, Halt}, {0, -1, 0}},
+    };
+    std::vector<uint8_t> tape(1 << 16, 0);
+    size_t head = 20'000;
+    uint8_t state = 0;
+    long long steps = 0;
+    while (state != Halt) {
+        const Action& action = table[state][tape[head]];
+        tape[head] = action.write;
+        head += action.move;
+        state = action.next;
+        ++steps;
+    }
+    return steps;
+}
+
+int BusyBeaver()
+{
+    const fs::path dir = fs::temp_directory_path() / ("quendal-speed-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    WriteLines(dir / "bb5.txt", BusyBeaverProgram());
+    WriteLines(dir / "bb5-tape.txt", BusyBeaverTape());
+    const std::vector<std::string> args = {"--json", (dir / "bb5.txt").string(), (dir / "bb5-tape.txt").string()};
+
+    double plain = 1e9, runner = 1e9;
+    long long plainSteps = 0;
+    std::string report;
+    for (int round = 0; round < 3; ++round) {
+        plain = std::min(plain, Seconds([&] { plainSteps = PlainBusyBeaver(); }));
+        runner = std::min(runner, Seconds([&] {
+                              std::ostringstream out, err;
+                              RunQuendal(args, out, err);
+                              report = out.str();
+                          }));
+    }
+    TQuendal machine;
+    const double literal = Seconds([&] {
+        machine.LoadProgram(BusyBeaverProgram());
+        machine.LoadTape(BusyBeaverTape());
+        machine.Reset();
+        while (!machine.Halted)
+            machine.Step();
+    });
+    fs::remove_all(dir);
+
+    const long long expected = BusyBeaverPadding + 1 + BusyBeaverSteps + 1;
+    const std::string steps = "\"Steps\":" + std::to_string(expected) + ",";
+    if (plainSteps != BusyBeaverSteps || machine.Steps != expected || report.find(steps) == std::string::npos) {
+        std::fprintf(stderr, "wrong step count\n");
+        return 1;
+    }
+    std::printf("busy beaver 5: %lld machine steps (+%d walk, +1 halting step)\n", BusyBeaverSteps,
+                BusyBeaverPadding + 1);
+    std::printf("  plain integer simulator  %7.3f s  %6.1f M steps/s\n", plain, plainSteps / plain / 1e6);
+    std::printf("  quendal-run (fast path)  %7.3f s  %6.1f M steps/s  %.2fx the plain loop\n", runner,
+                expected / runner / 1e6, runner / plain);
+    std::printf("  TQuendal::Step           %7.3f s  %6.1f M steps/s  %.1fx slower than quendal-run\n", literal,
+                expected / literal / 1e6, literal / runner);
+    return 0;
+}
+
+// Peak resident memory (MB) and run time of quendal-run as a child process.
+std::pair<double, double> Child(const std::vector<std::string>& args)
+{
+    double seconds = 0;
+    rusage usage{};
+    seconds = Seconds([&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(QUENDAL_RUN_PATH));
+            for (const std::string& arg : args)
+                argv.push_back(const_cast<char*>(arg.c_str()));
+            argv.push_back(nullptr);
+            freopen("/dev/null", "w", stdout);
+            execv(QUENDAL_RUN_PATH, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        wait4(child, &status, 0, &usage);
+    });
+    return {usage.ru_maxrss / 1024.0, seconds};
+}
+
+int Memory()
+{
+    const fs::path dir = fs::temp_directory_path() / ("quendal-memory-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    WriteLines(dir / "writer.txt", {"*w\t_\t1,r\tw"});
+    WriteLines(dir / "tape.txt", {"_"});
+    const std::string program = (dir / "writer.txt").string(), tape = (dir / "tape.txt").string();
+    const std::string out = (dir / "out.txt").string();
+
+    const auto [baseline, baseTime] = Child({"--max-steps", "10", "--json", program, tape});
+    const auto [peak, seconds] = Child({"--max-steps", "10000000", "--json", "--tape-out", out, program, tape});
+    const auto bytes = fs::file_size(out);
+    fs::remove_all(dir);
+    const double cells = 10'000'001;
+    std::printf("10,000,001 cells written, --json and --tape-out (%.0f MB file): %.2f s\n", bytes / 1e6, seconds);
+    std::printf("  peak resident memory %.1f MB, %.1f MB for a 10-step run: %.2f bytes per cell\n", peak, baseline,
+                (peak - baseline) * 1024 * 1024 / cells);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const std::string what = argc > 1 ? argv[1] : "all";
+    int status = 0;
+    if (what == "all" || what == "busy-beaver")
+        status |= BusyBeaver();
+    if (what == "all" || what == "memory")
+        status |= Memory();
+    return status;
+}
