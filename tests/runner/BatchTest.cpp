@@ -166,3 +166,27 @@ TEST_F(Runner, memoryRunningOutEndsWithAMessageAndStatusFive)
     EXPECT_EQ(status, 5);
     EXPECT_NE(ReadBytes(err).find("Arbeitsspeicher reicht"), std::string::npos) << ReadBytes(err);
 }
+
+TEST_F(Runner, thousandsOfStatesLongSymbolsAndAMillionCellsWork)
+{
+    // A ring of 4001 states walks right over a million cells, some of them a 300-byte symbol.
+    const std::string longSymbol(300, 'x');
+    std::string program;
+    for (int i = 0; i <= 4000; ++i) {
+        std::string state = i == 0 ? "*q" : "q", next = "q";
+        state += std::to_string(i);
+        next += std::to_string((i + 1) % 4001);
+        program += state + "\tz\ty,r\t" + next + "\n";
+        program += state.substr(i == 0) + '\t' + longSymbol + "\ty,r\t" + next + '\n';
+    }
+    std::string tape;
+    for (int i = 0; i < 1'000'000; ++i)
+        tape += i % 1000 == 999 ? longSymbol + '\n' : "z\n";
+    const std::string tapeOut = (dir / "out.txt").string();
+    const RunResult run = RunWith({"--json", "--max-steps", "1500000", "--tape-out", tapeOut,
+                                   Write("p.txt", program), Write("t.txt", tape)});
+    EXPECT_EQ(run.status, 3) << run.err;
+    const std::string end = "\"State\":\"q" + std::to_string(1'500'000 % 4001) + "\",\"Position\":1500000,";
+    EXPECT_NE(run.out.find(end), std::string::npos) << run.out.substr(0, 200);
+    EXPECT_EQ(fs::file_size(tapeOut), 1'500'000u * 3); // every cell "y" and CR LF
+}
