@@ -29,7 +29,7 @@ build() { # build DIR [cmake options...]
 case "$mode" in
 run)
     build build
-    exec ./build/app/quendal-run examples/sample-program.txt examples/sample-tape.txt
+    exec ./build/app/quendal
     ;;
 test)
     build build -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -178,15 +178,23 @@ void TForm1::Guarded(const std::function<void()>& handler)
 void TForm1::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (FPlaced)
-        return;
-    FPlaced = true;
-    // 696 x 476 is the outside size: once the window system has framed the
-    // window, give the frame's share back from the inside.
-    QTimer::singleShot(0, this, [this] {
+    if (!FPlaced) {
+        FPlaced = true;
+        FitOutsideSize(20);
+    }
+}
+
+void TForm1::FitOutsideSize(int tries)
+{
+    // 696 x 476 is the outside size. The window system frames the window a
+    // little after it is shown; once it has, give the frame's share back from
+    // the inside. Without a window manager there is no frame and nothing to do.
+    QTimer::singleShot(50, this, [this, tries] {
         const QSize frame = frameGeometry().size() - size();
-        if (!frame.isEmpty())
+        if (frame.width() > 0 || frame.height() > 0)
             resize(QSize(696, 476) - frame);
+        else if (tries > 1)
+            FitOutsideSize(tries - 1);
     });
 }
 

@@ -85,6 +85,7 @@ private:
     static void SetLabel(QLabel* label, const QString& text);
     void CreateComponents();
     void SetTabOrder();
+    void FitOutsideSize(int tries);
     QLabel* NewLabel(const char* text, int left, int top, bool bold = false, bool underline = false);
     QPushButton* NewButton(const char* text, int left, bool bold);
     void Connect(QPushButton* button, void (TForm1::*handler)());
