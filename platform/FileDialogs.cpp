@@ -39,17 +39,11 @@ std::optional<TFileDialogChoice> TQtFileDialogRunner::Run(QWidget* parent, const
     return TFileDialogChoice{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
-TFileDialogs::TFileDialogs(std::unique_ptr<TFileDialogRunner> runner) : Runner(std::move(runner)) {}
-
-std::optional<QString> TFileDialogs::ExecuteOpen(QWidget* parent) { return Execute(parent, OpenD); }
-
-std::optional<QString> TFileDialogs::ExecuteSave(QWidget* parent) { return Execute(parent, SaveD); }
-
-std::optional<QString> TFileDialogs::Execute(QWidget* parent, TFileDialogMemory& memory)
+std::optional<QString> TFileDialog::Execute(QWidget* parent)
 {
-    const auto choice = Runner->Run(parent, memory.NextRequest());
+    const auto choice = Runner.Run(parent, Memory.NextRequest());
     if (!choice)
         return std::nullopt;
-    memory.Remember(*choice);
+    Memory.Remember(*choice);
     return choice->FileName;
 }

@@ -2,10 +2,11 @@
 
 // The shared open and save dialogs of the editors (OpenD, SaveD).
 //
-//   TFileDialogs dialogs;                              // real dialogs; tests pass a double runner
-//   if (const auto path = dialogs.ExecuteOpen(this))   // std::nullopt when cancelled
+//   TQtFileDialogRunner runner;                        // tests pass a double instead
+//   TFileDialog OpenD(TFileDialogKind::Open, runner), SaveD(TFileDialogKind::Save, runner);
+//   if (const auto path = OpenD.Execute(this))         // std::nullopt when cancelled
 //       ... LoadEditorText(*path) ...
-//   if (const auto path = dialogs.ExecuteSave(this))
+//   if (const auto path = SaveD.Execute(this))
 //       ... SaveEditorText(*path, text) ...
 //
 // Each dialog offers the file (with its folder) and the filter last chosen in it; a
@@ -62,16 +63,13 @@ public:
     std::optional<TFileDialogChoice> Run(QWidget* parent, const TFileDialogRequest& request) override;
 };
 
-class TFileDialogs {
+// One dialog: shown through the shared runner, remembering its own last choice.
+class TFileDialog {
 public:
-    explicit TFileDialogs(std::unique_ptr<TFileDialogRunner> runner = std::make_unique<TQtFileDialogRunner>());
-    std::optional<QString> ExecuteOpen(QWidget* parent);
-    std::optional<QString> ExecuteSave(QWidget* parent);
+    TFileDialog(TFileDialogKind kind, TFileDialogRunner& runner) : Memory(kind), Runner(runner) {}
+    std::optional<QString> Execute(QWidget* parent);
 
 private:
-    std::optional<QString> Execute(QWidget* parent, TFileDialogMemory& memory);
-
-    std::unique_ptr<TFileDialogRunner> Runner;
-    TFileDialogMemory OpenD{TFileDialogKind::Open};
-    TFileDialogMemory SaveD{TFileDialogKind::Save};
+    TFileDialogMemory Memory;
+    TFileDialogRunner& Runner;
 };

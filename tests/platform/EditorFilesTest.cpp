@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -20,6 +21,9 @@ namespace {
 
 class EditorFiles : public testing::Test {
 protected:
+    static constexpr fs::perms ReadOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+
     QTemporaryDir Dir;
 
     void TearDown() override
@@ -51,6 +55,33 @@ protected:
             return error.what();
         }
         return "no error";
+    }
+
+    // Permissions mean nothing to root, so the action runs in a child process
+    // that drops to an unprivileged user first; its failure text comes back.
+    template <class Action> static std::string FailureAsUser(Action action)
+    {
+        int channel[2];
+        if (::pipe(channel) != 0)
+            return "no pipe";
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(channel[0]);
+            if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+                ::_exit(1);
+            const std::string text = FailureOf(action);
+            const bool written = ::write(channel[1], text.data(), text.size()) == ssize_t(text.size());
+            ::_exit(written ? 0 : 1);
+        }
+        ::close(channel[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, size_t(got));
+        ::close(channel[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? text : "child failed";
     }
 };
 
@@ -154,11 +185,10 @@ TEST_F(EditorFiles, loadFailuresNameTheFile)
 
 TEST_F(EditorFiles, loadingAFileWithoutReadPermissionFails)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root reads any file";
     const QString path = Write("geheim.txt", "x");
     fs::permissions(path.toStdString(), fs::perms::none);
-    EXPECT_EQ(FailureOf([&] { LoadEditorText(path); }),
+    fs::permissions(Dir.path().toStdString(), ReadOnly);
+    EXPECT_EQ(FailureAsUser([&] { LoadEditorText(path); }),
               "Die Datei \"" + path.toStdString() + "\" kann nicht geöffnet werden: Zugriff verweigert");
 }
 
@@ -179,11 +209,10 @@ TEST_F(EditorFiles, saveFailuresNameTheFile)
 
 TEST_F(EditorFiles, savingIntoAReadOnlyFolderFailsAndKeepsTheOldFile)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
     const QString path = Write("alt.txt", "alt");
-    fs::permissions(Dir.path().toStdString(), fs::perms::owner_read | fs::perms::owner_exec);
-    EXPECT_EQ(FailureOf([&] { SaveEditorText(path, "neu"); }),
+    fs::permissions(path.toStdString(), fs::perms::all); // the file itself is writable
+    fs::permissions(Dir.path().toStdString(), ReadOnly);
+    EXPECT_EQ(FailureAsUser([&] { SaveEditorText(path, "neu"); }),
               "Die Datei \"" + path.toStdString() + "\" kann nicht angelegt werden: Zugriff verweigert");
     EXPECT_EQ(Read(path), "alt");
 }

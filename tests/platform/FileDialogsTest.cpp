@@ -30,22 +30,22 @@ const QString AllFiles = QString::fromUtf8("alle Dateien (*)");
 
 TEST(FileDialogs, eachDialogOffersWhatWasLastChosenInIt)
 {
-    auto runner = std::make_unique<TFileDialogDouble>();
-    TFileDialogDouble& double_ = *runner;
-    TFileDialogs dialogs(std::move(runner));
+    TFileDialogDouble double_;
+    TFileDialog OpenD(TFileDialogKind::Open, double_);
+    TFileDialog SaveD(TFileDialogKind::Save, double_);
 
     double_.Choose("/a/prog.txt", AllFiles);
-    EXPECT_EQ(dialogs.ExecuteSave(nullptr), "/a/prog.txt");
+    EXPECT_EQ(SaveD.Execute(nullptr), "/a/prog.txt");
     double_.Choose("/a/prog.txt", AllFiles);
-    EXPECT_EQ(dialogs.ExecuteSave(nullptr), "/a/prog.txt"); // the tape, over the program
+    EXPECT_EQ(SaveD.Execute(nullptr), "/a/prog.txt"); // the tape, over the program
     double_.Choose("/b/band.txt", TextFiles);
-    EXPECT_EQ(dialogs.ExecuteOpen(nullptr), "/b/band.txt");
+    EXPECT_EQ(OpenD.Execute(nullptr), "/b/band.txt");
     double_.Cancel();
-    EXPECT_EQ(dialogs.ExecuteSave(nullptr), std::nullopt);
+    EXPECT_EQ(SaveD.Execute(nullptr), std::nullopt);
     double_.Cancel();
-    EXPECT_EQ(dialogs.ExecuteOpen(nullptr), std::nullopt);
-    dialogs.ExecuteSave(nullptr);
-    dialogs.ExecuteOpen(nullptr);
+    EXPECT_EQ(OpenD.Execute(nullptr), std::nullopt);
+    SaveD.Execute(nullptr);
+    OpenD.Execute(nullptr);
 
     using enum TFileDialogKind;
     const std::vector<TFileDialogRequest> expected{
