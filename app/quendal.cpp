@@ -12,7 +12,8 @@ int main(int argc, char* argv[])
     SetApplicationTitle(QString::fromUtf8(ui_text::ApplicationTitle));
 
     TQtMessageBoxes boxes;
-    TForm1 Form1(boxes);
+    TQtFileDialogRunner dialogs;
+    TForm1 Form1(boxes, dialogs);
     Form1.show();
     return application.exec();
 }

@@ -15,6 +15,11 @@ public:
     void ShowError(const QString&) override {}
 };
 
+class TNoDialogs : public TFileDialogRunner {
+public:
+    std::optional<TFileDialogChoice> Run(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
+};
+
 // Walks to and fro between the two end cells for ever; the tape never grows.
 TLineList Bouncer() { return {"*b\t_\t_,r\ta", "a\tx\tx,r\ta", "a\t_\t_,l\tc", "c\tx\tx,l\tc", "c\t_\t_,r\ta"}; }
 
@@ -25,7 +30,8 @@ void TimerTick(benchmark::State& state)
     tape.front() = tape.back() = "_";
 
     TSilentBoxes boxes;
-    TForm1 form(boxes);
+    TNoDialogs dialogs;
+    TForm1 form(boxes, dialogs);
     form.show();
     form.FMachine->LoadProgram(Bouncer());
     form.FMachine->LoadTape(tape);

@@ -33,4 +33,9 @@ inline constexpr const char* MoveLeft = "links";
 inline constexpr const char* MoveRight = "rechts";
 inline constexpr const char* ProgramEnded = "Programm beendet";
 
+inline constexpr const char* SaveProgram = "Programm &speichern";
+inline constexpr const char* LoadProgram = "Programm &laden";
+inline constexpr const char* SaveTape = "Tape &speichern";
+inline constexpr const char* LoadTape = "Tape &laden";
+
 } // namespace ui_text

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -32,8 +33,10 @@ QPlainTextEdit* NewEditor(QWidget* parent, const QRect& geometry, const TLineLis
 }
 } // namespace
 
-TForm1::TForm1(IMessageBoxes& boxes, QWidget* parent)
+TForm1::TForm1(IMessageBoxes& boxes, TFileDialogRunner& dialogs, QWidget* parent)
     : QWidget(parent)
+    , OpenD(TFileDialogKind::Open, dialogs)
+    , SaveD(TFileDialogKind::Save, dialogs)
     , FBoxes(boxes)
 {
     setWindowTitle(Text(ui_text::WindowCaption));
@@ -118,6 +121,17 @@ void TForm1::CreateComponents()
     Timer->SetInterval(500);
     Timer->OnTimer = [this] { Guarded([this] { TimerTimer(); }); };
 
+    pop_program = NewEditorMenu(memo_program, ui_text::SaveProgram, ui_text::LoadProgram);
+    MenuItem1 = pop_program->actions().at(0);
+    MenuItem2 = pop_program->actions().at(1);
+    Connect(MenuItem1, &TForm1::MenuItem1Click);
+    Connect(MenuItem2, &TForm1::MenuItem2Click);
+    pop_tape = NewEditorMenu(memo_tape, ui_text::SaveTape, ui_text::LoadTape);
+    Tapespeichern1 = pop_tape->actions().at(0);
+    Tapeladen1 = pop_tape->actions().at(1);
+    Connect(Tapespeichern1, &TForm1::Tapespeichern1Click);
+    Connect(Tapeladen1, &TForm1::Tapeladen1Click);
+
     Connect(but_reset, &TForm1::but_resetClick);
     Connect(but_start, &TForm1::but_startClick);
     Connect(Button1, &TForm1::Button1Click);
@@ -168,6 +182,28 @@ QPushButton* TForm1::NewButton(const char* text, int left, bool bold)
 void TForm1::Connect(QPushButton* button, void (TForm1::*handler)())
 {
     connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+}
+
+QMenu* TForm1::NewEditorMenu(QPlainTextEdit* editor, const char* saveText, const char* loadText)
+{
+    auto* menu = new QMenu(this);
+    menu->addAction(Text(saveText));
+    menu->addAction(Text(loadText));
+    // The file items come first; the editor's usual edit actions stay below them.
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QPlainTextEdit::customContextMenuRequested, this, [editor, menu](const QPoint& at) {
+        const std::unique_ptr<QMenu> shown(editor->createStandardContextMenu(at));
+        QAction* first = shown->actions().value(0);
+        shown->insertActions(first, menu->actions());
+        shown->insertSeparator(first);
+        shown->exec(editor->viewport()->mapToGlobal(at));
+    });
+    return menu;
+}
+
+void TForm1::Connect(QAction* action, void (TForm1::*handler)())
+{
+    connect(action, &QAction::triggered, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
 }
 
 void TForm1::Guarded(const std::function<void()>& handler)

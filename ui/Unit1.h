@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Bitmap.h"
+#include "FileDialogs.h"
 #include "MessageBoxes.h"
 #include "QuendalImpl.h"
 #include "TapeView.h"
@@ -14,7 +15,9 @@
 
 class QFrame;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
@@ -25,7 +28,7 @@ class QScrollArea;
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(IMessageBoxes& boxes, QWidget* parent = nullptr);
+    TForm1(IMessageBoxes& boxes, TFileDialogRunner& dialogs, QWidget* parent = nullptr);
     ~TForm1() override;
 
     QLabel* Label1;
@@ -56,6 +59,14 @@ public:
     TTapeView* ScrollBox1;
     TImage* img_tape;
     TTimer* Timer;
+    QMenu* pop_program;
+    QAction* MenuItem1;
+    QAction* MenuItem2;
+    QMenu* pop_tape;
+    QAction* Tapespeichern1;
+    QAction* Tapeladen1;
+    TFileDialog OpenD;
+    TFileDialog SaveD;
 
     void FormCreate();
     void FormDestroy();
@@ -65,6 +76,10 @@ public:
     void but_pauseClick();
     void TimerTimer();
     void edt_intervalChange();
+    void MenuItem1Click();
+    void MenuItem2Click();
+    void Tapespeichern1Click();
+    void Tapeladen1Click();
 
     std::unique_ptr<TQuendal> FMachine;
     std::unique_ptr<TBitmap> FTapeBitmap;
@@ -89,10 +104,14 @@ private:
     QLabel* NewLabel(const char* text, int left, int top, bool bold = false, bool underline = false);
     QPushButton* NewButton(const char* text, int left, bool bold);
     void Connect(QPushButton* button, void (TForm1::*handler)());
+    QMenu* NewEditorMenu(QPlainTextEdit* editor, const char* saveText, const char* loadText);
+    void Connect(QAction* action, void (TForm1::*handler)());
     void Guarded(const std::function<void()>& handler);
 
     void LoadMachine();
     void ShowStatus();
     void ShowTape();
     void PaintTapePart();
+    void SaveEditor(const QPlainTextEdit& editor);
+    void LoadEditor(QPlainTextEdit& editor);
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorLines.h"
+#include "FileDialogDouble.h"
 #include "Messages.h"
 #include "QtTestApp.h"
 #include "RecordingBoxes.h"
@@ -22,7 +23,8 @@ inline const QString LeftEdge = QString::fromUtf8(msg::LeftEdge);
 class WindowTest : public ::testing::Test {
 protected:
     TRecordingBoxes boxes;
-    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(boxes);
+    TFileDialogDouble dialogs;
+    std::unique_ptr<TForm1> form = std::make_unique<TForm1>(boxes, dialogs);
 
     // state, position, steps, read, written, move
     QStringList Status() const

@@ -12,7 +12,7 @@ TEST_F(WindowTest, windowHasItsCaptionPlaceSizeAndFont)
 {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    QTest::qWaitFor([&] { return form->frameGeometry() == QRect(192, 107, 696, 476); }, 1000);
+    (void)QTest::qWaitFor([&] { return form->frameGeometry() == QRect(192, 107, 696, 476); }, 1000);
     EXPECT_EQ(form->windowTitle(), "Quendal -- Turing Maschinen Simulation v1.0");
     EXPECT_EQ(form->frameGeometry(), QRect(192, 107, 696, 476));
     EXPECT_EQ(QFontMetrics(form->font()).height(), 13);
