@@ -11,14 +11,19 @@ inline constexpr const char* AccessDenied = "Zugriff verweigert";
 } // namespace msg
 
 #include <string>
+#include <string_view>
 
 namespace msg {
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)
 {
-    std::string result = text;
-    if (const auto at = result.find("%1"); at != std::string::npos)
-        result.replace(at, 2, arg);
+    const std::string_view pattern = text;
+    const auto at = pattern.find("%1");
+    if (at == std::string_view::npos)
+        return std::string(pattern);
+    std::string result(pattern.substr(0, at));
+    result += arg;
+    result += pattern.substr(at + 2);
     return result;
 }
 } // namespace msg

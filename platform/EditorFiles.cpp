@@ -1,6 +1,6 @@
 #include "EditorFiles.h"
 
-#include "EditorFileTexts.h"
+#include "PlatformMessages.h"
 #include "Messages.h"
 
 #include <QFile>
@@ -61,10 +61,10 @@ QByteArray WithFileBreaks(const QString& text)
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (!folder.isDir())
-        Fail(msg::CannotCreateFile, path, msg::NoSuchFolder);
+        Fail(pmsg::CannotCreateFile, path, pmsg::NoSuchFolder);
     if (!folder.isWritable() || (file.exists() && !file.isWritable()))
-        Fail(msg::CannotCreateFile, path, msg::AccessDenied);
-    Fail(msg::CannotCreateFile, path);
+        Fail(pmsg::CannotCreateFile, path, msg::AccessDenied);
+    Fail(pmsg::CannotCreateFile, path);
 }
 
 } // namespace
@@ -73,11 +73,11 @@ QString LoadEditorText(const QString& path)
 {
     const QFileInfo info(path);
     if (info.isFile() && info.size() > EditorFileLimit)
-        Fail(msg::TooLargeForEditor, path);
+        Fail(pmsg::TooLargeForEditor, path);
     const std::string bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
     // Catches what grew after the check and what has no size, such as a pipe.
     if (static_cast<std::int64_t>(bytes.size()) > EditorFileLimit)
-        Fail(msg::TooLargeForEditor, path);
+        Fail(pmsg::TooLargeForEditor, path);
     return WithEditorBreaks(DecodeFileText(bytes));
 }
 
@@ -92,5 +92,5 @@ void SaveEditorText(const QString& path, const QString& text)
         FailToCreate(path);
     const QByteArray bytes = WithFileBreaks(text);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        Fail(msg::CannotWriteFile, path);
+        Fail(pmsg::CannotWriteFile, path);
 }

@@ -1,6 +1,6 @@
 #include "FileDialogs.h"
 
-#include "EditorFileTexts.h"
+#include "PlatformMessages.h"
 
 #include <QFileDialog>
 
@@ -20,7 +20,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // AnyFile on open too: a name that does not exist is the loader's failure to report.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QString::fromUtf8(msg::TextFilesFilter), QString::fromUtf8(msg::AllFilesFilter)});
+    dialog.setNameFilters({QString::fromUtf8(pmsg::TextFilesFilter), QString::fromUtf8(pmsg::AllFilesFilter)});
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     if (!request.Filter.isEmpty())
         dialog.selectNameFilter(request.Filter);

@@ -26,17 +26,30 @@ build() { # build DIR [cmake options...]
     cmake --build "$dir" -j"$jobs"
 }
 
+# One closing line over both runs: "Gesamt: N passed, N failed, N skipped".
+summarize() {
+    local total=0 failed=0 skipped=0 log line
+    for log in "$@"; do
+        line=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
+        failed=$((failed + $(sed -E 's/.*, ([0-9]+) tests? failed.*/\1/' <<<"$line")))
+        total=$((total + $(sed -E 's/.*out of ([0-9]+).*/\1/' <<<"$line")))
+        skipped=$((skipped + $(grep -cE '^[[:space:]]+[0-9]+ - .* \(Skipped\)$' "$log" || true)))
+    done
+    echo "Gesamt: $((total - failed - skipped)) passed, $failed failed, $skipped skipped"
+}
+
 case "$mode" in
 run)
     build build
     exec ./build/app/quendal
     ;;
 test)
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-    (cd build && ctest --output-on-failure -j"$jobs")
-    build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDAL_SANITIZE=ON -DQUENDAL_BENCHMARKS=OFF
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAL_WITH_UI=ON
+    (cd build && ctest --output-on-failure -j"$jobs") | tee build/ctest.log
+    build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDAL_WITH_UI=ON -DQUENDAL_SANITIZE=ON -DQUENDAL_BENCHMARKS=OFF
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    (cd build-asan && ctest --output-on-failure -j"$jobs")
+    (cd build-asan && ctest --output-on-failure -j"$jobs") | tee build-asan/ctest.log
+    summarize build/ctest.log build-asan/ctest.log
     ;;
 *)
     echo "usage: bash scripts/setup.sh run|test" >&2
