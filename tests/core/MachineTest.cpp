@@ -198,7 +198,7 @@ TEST(Machine, stepFindsTheWinnerInALargeTableAndFollowsOutsideChanges)
 {
     TLineList program{"*s0\ta\ta,r\ts1"};
     for (int i = 1; i < 5000; ++i) {
-        const std::string state = "s" + std::to_string(i);
+        const std::string state = std::string("s").append(std::to_string(i));
         program.push_back(state + "\ta\tlost,r\tnowhere");
         program.push_back(state + "\ta\ta,r\ts" + std::to_string(i + 1));
     }
