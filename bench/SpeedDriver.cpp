@@ -113,6 +113,7 @@ std::pair<double, double> Child(const std::vector<std::string>& args)
 {
     double seconds = 0;
     rusage usage{};
+    std::fflush(stdout); // or the child repeats what is still buffered
     seconds = Seconds([&] {
         const pid_t child = fork();
         if (child == 0) {
