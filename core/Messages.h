@@ -5,6 +5,7 @@ namespace msg {
 inline constexpr const char* LeftEdge = "FEHLER: Band wurde nach links verlassen!";
 inline constexpr const char* CannotOpenFile = "Die Datei \"%1\" kann nicht geöffnet werden";
 inline constexpr const char* CannotReadFile = "Die Datei \"%1\" kann nicht gelesen werden";
+inline constexpr const char* CannotWriteFile = "Die Datei \"%1\" kann nicht geschrieben werden";
 inline constexpr const char* IsAFolder = "\"%1\" ist ein Ordner und keine Datei";
 inline constexpr const char* NoSuchFile = "die Datei existiert nicht";
 inline constexpr const char* AccessDenied = "Zugriff verweigert";

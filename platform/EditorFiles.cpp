@@ -92,5 +92,5 @@ void SaveEditorText(const QString& path, const QString& text)
         FailToCreate(path);
     const QByteArray bytes = WithFileBreaks(text);
     if (file.write(bytes) != bytes.size() || !file.commit())
-        Fail(pmsg::CannotWriteFile, path);
+        Fail(msg::CannotWriteFile, path);
 }

@@ -79,7 +79,7 @@ private:
         if (!FOptions.TapeOut.empty()) {
             const std::string path = TapeOutPath(FOptions, number);
             if (!WriteTapeFile(path, *machine)) {
-                FErr << runmsg::Format(runmsg::CannotWriteFile, path) << '\n';
+                FErr << runmsg::Format(msg::CannotWriteFile, path) << '\n';
                 return ExitUsage;
             }
         }

@@ -48,7 +48,6 @@ inline constexpr const char* TapeTooLong =
 inline constexpr const char* ProgressLine = "%1 Schritte";
 inline constexpr const char* ProgressRate = "%1 Mio. Schritte/s";
 inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
-inline constexpr const char* CannotWriteFile = "Die Datei \"%1\" kann nicht geschrieben werden";
 
 inline constexpr const char* OutcomeHalted = "Programm beendet";
 inline constexpr const char* OutcomeLeftEdge = "Band nach links verlassen";
