@@ -10,6 +10,7 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quendal"));
     SetApplicationTitle(QString::fromUtf8(ui_text::ApplicationTitle));
+    InstallGermanTranslation();
 
     TQtMessageBoxes boxes;
     TQtFileDialogRunner dialogs;

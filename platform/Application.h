@@ -12,3 +12,7 @@ QString ApplicationTitle();
 // The window font: 11 pixels high ("MS Sans Serif" where it exists, else DejaVu
 // Sans), which gives the 13-pixel text height the window's layout assumes.
 QFont WindowFont();
+
+// Qt's own texts (the editors' edit actions, the file dialogs, the OK button) in
+// German, like the rest of the program. False when Qt's German translation is missing.
+bool InstallGermanTranslation();

@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 mode=${1:-}
 jobs=$(nproc)
 
-packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins fonts-dejavu-core libgtest-dev libbenchmark-dev)
+packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core libgtest-dev libbenchmark-dev)
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

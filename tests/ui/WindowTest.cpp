@@ -1,7 +1,11 @@
 #include "SampleMachine.h"
 #include "WindowFixture.h"
 
+#include "Application.h"
+
+#include <QAction>
 #include <QFontMetrics>
+#include <QMenu>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -183,4 +187,15 @@ TEST_F(WindowTest, statusShowsStatesAndSymbolsLiterally)
         EXPECT_EQ(label->textFormat(), Qt::PlainText);
         EXPECT_NEAR(label->width(), label->fontMetrics().horizontalAdvance(label->text()), 1);
     }
+}
+
+TEST_F(WindowTest, qtsOwnTextsAreGerman)
+{
+    ASSERT_TRUE(InstallGermanTranslation());
+    const std::unique_ptr<QMenu> menu(form->memo_program->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* action : menu->actions())
+        texts << action->text().section(u'\t', 0, 0); // without the shortcut
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("Alles ausw\xC3\xA4hlen"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8("&Kopieren")));
 }
