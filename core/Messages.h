@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 // Every text the machine core shows to a user.
 namespace msg {
 inline constexpr const char* LeftEdge = "FEHLER: Band wurde nach links verlassen!";
@@ -9,12 +12,7 @@ inline constexpr const char* CannotWriteFile = "Die Datei \"%1\" kann nicht gesc
 inline constexpr const char* IsAFolder = "\"%1\" ist ein Ordner und keine Datei";
 inline constexpr const char* NoSuchFile = "die Datei existiert nicht";
 inline constexpr const char* AccessDenied = "Zugriff verweigert";
-} // namespace msg
 
-#include <string>
-#include <string_view>
-
-namespace msg {
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)
 {
@@ -26,5 +24,16 @@ inline std::string Format(const char* text, const std::string& arg)
     result += arg;
     result += pattern.substr(at + 2);
     return result;
+}
+
+// A message naming a file, with the reason after a colon when there is one.
+inline std::string FormatFileMessage(const char* text, const std::string& path, std::string_view reason = {})
+{
+    std::string message = Format(text, path);
+    if (!reason.empty()) {
+        message += ": ";
+        message += reason;
+    }
+    return message;
 }
 } // namespace msg

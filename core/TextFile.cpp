@@ -101,10 +101,7 @@ std::string ReasonText(int error)
 
 [[noreturn]] void Fail(const char* text, const std::string& path, int error)
 {
-    std::string message = msg::Format(text, path);
-    if (const std::string reason = ReasonText(error); !reason.empty())
-        message += ": " + reason;
-    throw TFileError(message);
+    throw TFileError(msg::FormatFileMessage(text, path, ReasonText(error)));
 }
 
 } // namespace

@@ -10,12 +10,9 @@
 
 namespace {
 
-[[noreturn]] void Fail(const char* text, const QString& path, const char* reason = nullptr)
+[[noreturn]] void Fail(const char* text, const QString& path, const char* reason = "")
 {
-    std::string message = msg::Format(text, path.toStdString());
-    if (reason)
-        message += std::string(": ") + reason;
-    throw TFileError(message);
+    throw TFileError(msg::FormatFileMessage(text, path.toStdString(), reason));
 }
 
 QString WithEditorBreaks(const std::string& text)
