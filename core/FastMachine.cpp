@@ -35,7 +35,7 @@ template <typename Cell> void StoreCells(void* data, const TLineList& tape, TNum
 TFastMachine::TFastMachine(const TQuendal& machine, size_t denseLimit)
     : FStartState(machine.StartState), FEndState(machine.EndState), FSteps(machine.Steps),
       FPosition(machine.Position), FHalted(machine.Halted), FLastMoveLeft(machine.LastMoveLeft),
-      FCurrentBefore(machine.Current)
+      FLastLine(machine.LastLine), FCurrentBefore(machine.Current)
 {
     TNumbering symbol(FSymbols), state(FStates);
     symbol(machine.Blank);
@@ -48,6 +48,8 @@ TFastMachine::TFastMachine(const TQuendal& machine, size_t denseLimit)
         FInstructions.push_back({state(instruction->State), symbol(instruction->ReadSymbol),
                                  symbol(instruction->WriteSymbol), state(instruction->NextState),
                                  instruction->MoveLeft});
+    FInstructionLines = machine.InstructionLines;
+    FInstructionLines.resize(FInstructions.size(), 0);
     const uint32_t endState = state(machine.EndState);
     const uint32_t current = state(machine.State);
     FLastRead = symbol(machine.LastRead);
@@ -127,6 +129,7 @@ template <typename Cell, bool Dense> void TFastMachine::RunCells(int64_t limit)
             FLastRead = FInstructions[executed->Instruction].Read;
             FCurrentInstruction = executed->Instruction;
             FCurrentMarked = false;
+            FLastLine = FInstructionLines[executed->Instruction];
         }
     };
 
@@ -227,4 +230,5 @@ void TFastMachine::StoreInto(TQuendal& machine) const
     machine.StartState = FStartState;
     machine.EndState = FEndState;
     machine.Halted = FHalted;
+    machine.LastLine = FLastLine;
 }

@@ -43,6 +43,7 @@ public:
     const std::string& LastRead() const { return FSymbols[FLastRead]; }
     const std::string& LastWritten() const { return FSymbols[FLastWritten]; }
     bool LastMoveLeft() const { return FLastMoveLeft; }
+    int64_t LastLine() const { return FLastLine; }
     const std::string& StartState() const { return FStartState; }
     const std::string& EndState() const { return FEndState; }
     const std::string& Blank() const { return FSymbols[0]; }
@@ -75,6 +76,7 @@ private:
     std::vector<std::string> FStates;
     std::vector<std::string> FSymbols; // id 0 is the blank, so fresh zeroed cells are blanks
     std::vector<TInstructionIds> FInstructions;
+    std::vector<int64_t> FInstructionLines; // as TQuendal::InstructionLines, one per instruction
     std::string FStartState, FEndState;
 
     std::vector<TAction> FTable;                     // dense: FRowWidth columns per state
@@ -93,6 +95,7 @@ private:
     bool FHalted = false;
     uint32_t FLastRead = 0, FLastWritten = 0;
     bool FLastMoveLeft = false;
+    int64_t FLastLine = 0;
     tqdlInstruction FCurrentBefore; // Current as taken over, until a step replaces it
     uint32_t FCurrentInstruction = None;
     bool FCurrentMarked = false; // Current.State overwritten with EndState by a step without match

@@ -16,10 +16,13 @@ bool IsLeftWord(const std::string& word) { return word == "l" || word == "left" 
 void TQuendal::LoadProgram(const TLineList& lines)
 {
     FreeListItems(Instructions);
+    InstructionLines.clear();
+    int64_t lineNumber = 0;
     std::string previous;
     std::string state;
 
     for (const std::string& line : lines) {
+        ++lineNumber;
         if (line.empty())
             continue; // keeps column 1 for the next line
         previous = state;
@@ -78,6 +81,7 @@ void TQuendal::LoadProgram(const TLineList& lines)
         }
         Instructions.push_back(std::make_unique<tqdlInstruction>(
             tqdlInstruction{state, read, write, IsLeftWord(direction), next}));
+        InstructionLines.push_back(lineNumber);
     }
     BuildIndex();
 }

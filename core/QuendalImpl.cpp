@@ -33,6 +33,7 @@ void TQuendal::Reset()
     Steps = 0;
     Halted = false;
     State = StartState;
+    LastLine = 0;
 }
 
 void TQuendal::BuildIndex()
@@ -45,14 +46,19 @@ void TQuendal::BuildIndex()
     FIndexedCount = Instructions.size();
 }
 
-const tqdlInstruction* TQuendal::FindInstruction()
+size_t TQuendal::FindInstruction()
 {
     // Instructions is public; a table changed from outside is indexed afresh.
     if (FIndexedCount != Instructions.size())
         BuildIndex();
     MakeKey(FKey, State, LastRead);
     const auto found = FIndex.find(FKey);
-    return found == FIndex.end() ? nullptr : Instructions[found->second].get();
+    return found == FIndex.end() ? NoInstruction : found->second;
+}
+
+int64_t TQuendal::LineOf(size_t instruction) const
+{
+    return instruction < InstructionLines.size() ? InstructionLines[instruction] : 0;
 }
 
 void TQuendal::Step()
@@ -70,8 +76,9 @@ void TQuendal::Step()
     LastRead = cell;
 
     Current.State = EndState; // marks "nothing matched"
-    if (const tqdlInstruction* match = FindInstruction())
-        Current = *match;
+    const size_t match = FindInstruction();
+    if (match != NoInstruction)
+        Current = *Instructions[match];
     if (Current.State == EndState) {
         Halted = true;
         return;
@@ -81,6 +88,7 @@ void TQuendal::Step()
     LastWritten = Current.WriteSymbol;
     LastMoveLeft = Current.MoveLeft;
     State = Current.NextState;
+    LastLine = LineOf(match);
     Position += Current.MoveLeft ? -1 : 1;
     if (Position < 0) {
         Halted = true;

@@ -39,6 +39,12 @@ public:
     std::string EndState;
     bool Halted = false;
 
+    // Beside the machine's own fields: the 1-based program line of each
+    // instruction (filled by LoadProgram; 0 where unknown), and the line of the
+    // instruction that the last executing step ran, 0 until one has since Reset.
+    std::vector<int64_t> InstructionLines;
+    int64_t LastLine = 0;
+
     // Called with the machine's one run-time message (the head left the tape);
     // Step returns only after it has returned, so the owner may show a modal box.
     std::function<void(const std::string& message)> ShowMessage;
@@ -63,5 +69,8 @@ private:
     std::string FKey;
 
     void BuildIndex();
-    const tqdlInstruction* FindInstruction();
+    static constexpr size_t NoInstruction = SIZE_MAX;
+    // Index of the instruction for State and LastRead, or NoInstruction.
+    size_t FindInstruction();
+    int64_t LineOf(size_t instruction) const;
 };

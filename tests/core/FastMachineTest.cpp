@@ -22,6 +22,7 @@ void ExpectSameFields(const TQuendal& literal, const TQuendal& fast, const std::
     EXPECT_EQ(fast.StartState, literal.StartState) << context;
     EXPECT_EQ(fast.EndState, literal.EndState) << context;
     EXPECT_EQ(fast.Halted, literal.Halted) << context;
+    EXPECT_EQ(fast.LastLine, literal.LastLine) << context;
 }
 
 struct Counted {
@@ -89,8 +90,10 @@ TEST(FastMachine, matchesTheLiteralMachineOnRandomProgramsAndTapes)
 
         TQuendal literal;
         const int count = int(random() % 14);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
             AddInstruction(literal, {pick(states), pick(symbols), pick(symbols), chance(40), pick(states)});
+            literal.InstructionLines.push_back(2 * i + 3);
+        }
         literal.StartState = pick(states);
         literal.EndState = chance(20) ? "z" : pick(states);
         TLineList tape(random() % 7);
@@ -105,6 +108,7 @@ TEST(FastMachine, matchesTheLiteralMachineOnRandomProgramsAndTapes)
             literal.Current = {pick(states), pick(symbols), pick(strangers), chance(50), pick(states)};
             literal.Position = random() % 9;
             literal.Steps = random() % 5;
+            literal.LastLine = random() % 9;
         }
         const int64_t limit = random() % 80;
         const int64_t split = random() % 20;
@@ -117,6 +121,7 @@ TEST(FastMachine, matchesTheLiteralMachineOnRandomProgramsAndTapes)
         for (TQuendal* other : {&copy, &sparse}) {
             for (const auto& instruction : literal.Instructions)
                 AddInstruction(*other, *instruction);
+            other->InstructionLines = literal.InstructionLines;
             other->StartState = literal.StartState;
             other->EndState = literal.EndState;
             other->LoadTape(literal.Tape);
@@ -127,6 +132,7 @@ TEST(FastMachine, matchesTheLiteralMachineOnRandomProgramsAndTapes)
             other->Current = literal.Current;
             other->Position = literal.Position;
             other->Steps = literal.Steps;
+            other->LastLine = literal.LastLine;
         }
         const std::string context = "seed " + std::to_string(seed);
         Compare(literal, limit, {}, TFastMachine::DefaultDenseLimit, context);

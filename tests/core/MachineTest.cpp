@@ -56,6 +56,26 @@ TEST(Machine, sampleProgramErasesTheOnesAndHaltsOnStepEleven)
     EXPECT_TRUE(m.messages.empty());
 }
 
+TEST(Machine, lastLineFollowsTheExecutedInstructionAndSurvivesTheHaltingStep)
+{
+    LoadedMachine m(SampleProgramLines(), SampleTapeLines());
+    EXPECT_EQ(m.machine.InstructionLines, (std::vector<int64_t>{8, 9, 10}));
+    EXPECT_EQ(m.machine.LastLine, 0);
+    m.machine.Step();
+    EXPECT_EQ(m.machine.LastLine, 8);
+    m.RunToHalt();
+    EXPECT_EQ(m.machine.Steps, 11);
+    EXPECT_EQ(m.machine.LastLine, 9) << "the halting step executes nothing";
+    m.machine.Reset();
+    EXPECT_EQ(m.machine.LastLine, 0);
+
+    // Lines count as given, empty ones included; a left-edge step executed its instruction.
+    LoadedMachine left({"", "*a\t0\tx,l\tb"}, {"0"});
+    left.machine.Step();
+    EXPECT_TRUE(left.machine.Halted);
+    EXPECT_EQ(left.machine.LastLine, 2);
+}
+
 TEST(Machine, newMachineIsEmptyAndHaltsOnFirstStepWithTwoEmptyCells)
 {
     TQuendal q;
