@@ -44,7 +44,7 @@ run)
     exec ./build/app/quendal
     ;;
 test)
-    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAL_WITH_UI=ON
+    build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUENDAL_WITH_UI=ON -DQUENDAL_BENCHMARKS=ON
     (cd build && ctest --output-on-failure -j"$jobs") | tee build/ctest.log
     build build-asan -DCMAKE_BUILD_TYPE=Debug -DQUENDAL_WITH_UI=ON -DQUENDAL_SANITIZE=ON -DQUENDAL_BENCHMARKS=OFF
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
