@@ -110,6 +110,10 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
         out << RunnerUsage();
         return 0;
     }
+    if (options->Version) {
+        out << RunnerVersion() << '\n';
+        return 0;
+    }
 
     TLineList program;
     try {

@@ -25,6 +25,7 @@ inline constexpr const char* Usage =
     "  --progress           w\xC3\xA4hrend langer L\xC3\xA4ufe die Schritte je Sekunde anzeigen\n"
     "                       (auf der Fehlerausgabe, nur im Terminal)\n"
     "  -h, --help           diese Hilfe zeigen\n"
+    "  --version            die Versionsnummer zeigen\n"
     "\n"
     "Strg+C bricht den Lauf ab, gibt den Stand wie bei erreichter Schrittgrenze aus und\n"
     "endet mit Exit-Status 130.\n"
@@ -34,6 +35,7 @@ inline constexpr const char* Usage =
     "Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 130 abgebrochen.\n"
     "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n";
 
+inline constexpr const char* VersionLine = "quendal-run %1";
 inline constexpr const char* MissingValue = "Die Option %1 braucht einen Wert.";
 inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";

@@ -1,5 +1,6 @@
 #include "RunnerOptions.h"
 
+#include "QuendalVersion.h"
 #include "RunnerMessages.h"
 
 #include <charconv>
@@ -45,6 +46,8 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             onlyFiles = true;
         } else if (arg == "--help" || arg == "-h") {
             options.Help = true;
+        } else if (arg == "--version") {
+            options.Version = true;
         } else if (arg == "--json") {
             options.Json = true;
         } else if (arg == "--trace") {
@@ -73,7 +76,7 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
         }
     }
 
-    if (options.Help)
+    if (options.Help || options.Version)
         return options;
     if (options.Json && options.Trace) {
         error = runmsg::TraceWithJson;
@@ -104,3 +107,5 @@ std::string TapeOutPath(const TRunnerOptions& options, size_t number)
 }
 
 std::string RunnerUsage() { return runmsg::Usage; }
+
+std::string RunnerVersion() { return runmsg::Format(runmsg::VersionLine, QuendalVersion); }

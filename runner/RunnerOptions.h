@@ -14,6 +14,7 @@ struct TRunnerOptions {
     bool Json = false;
     bool Trace = false;
     bool Help = false;
+    bool Version = false;
     bool Progress = false;
     std::optional<std::string> ExpectState;
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
@@ -30,3 +31,6 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
 
 // The German --help text.
 std::string RunnerUsage();
+
+// The --version line: program name and version.
+std::string RunnerVersion();

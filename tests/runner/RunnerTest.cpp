@@ -1,7 +1,9 @@
+#include "QuendalVersion.h"
 #include "RunnerFixture.h"
 #include "TextFile.h"
 
 #include <cstdlib>
+#include <regex>
 #include <sys/wait.h>
 
 namespace {
@@ -127,6 +129,17 @@ TEST_F(Runner, helpIsGerman)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out.rfind("Aufruf: quendal-run", 0), 0u);
     EXPECT_NE(run.out.find("--max-steps"), std::string::npos);
+}
+
+TEST_F(Runner, versionPrintsOneLineAndRunsNothing)
+{
+    for (const auto& args : {std::vector<std::string>{"--version"}, {"--version", SampleProgram, SampleTape}}) {
+        const RunResult run = RunWith(args);
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, std::string("quendal-run ") + QuendalVersion + "\n");
+    }
+    EXPECT_TRUE(std::regex_match(QuendalVersion, std::regex(R"(\d+\.\d+\.\d+)"))) << QuendalVersion;
 }
 
 TEST_F(Runner, executableReportsThroughItsExitStatus)
