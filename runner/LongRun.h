@@ -4,11 +4,13 @@
 
 #include <csignal>
 #include <cstdint>
+#include <istream>
 #include <ostream>
 
 struct TRunEnvironment {
     const volatile std::sig_atomic_t* Interrupted = nullptr; // set when the user asks to stop
     bool ErrIsTerminal = false;                               // progress is shown only there
+    std::istream* In = nullptr;                               // what "-" reads; std::cin if not set
 };
 
 struct TRunSettings {

@@ -61,6 +61,11 @@ int ExitCodeOf(TRunOutcome outcome)
     }
 }
 
+void WriteError(std::ostream& err, const std::string& message)
+{
+    err << runmsg::ErrorPrefix << message << '\n';
+}
+
 void WriteFileHeader(std::ostream& out, const std::string& tapeFile)
 {
     out << runmsg::LabelFile << ' ' << tapeFile << '\n';

@@ -11,6 +11,9 @@ enum class TRunOutcome { Halted, LeftEdge, StepLimit };
 TRunOutcome OutcomeOf(const TFastMachine& machine);
 int ExitCodeOf(TRunOutcome outcome);
 
+// One line on err, starting with the program's name.
+void WriteError(std::ostream& err, const std::string& message);
+
 void WriteFileHeader(std::ostream& out, const std::string& tapeFile);
 void WriteTraceHeader(std::ostream& out);
 void WriteTraceLine(std::ostream& out, const TFastMachine& machine);

@@ -6,6 +6,8 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -16,11 +18,23 @@ constexpr int ExitOtherState = 4;
 constexpr int ExitNoMemory = 5;
 constexpr int ExitInterrupted = 130;
 
-std::unique_ptr<TFastMachine> LoadMachine(const TLineList& program, const std::string& tapeFile)
+constexpr const char* StandardInput = "-";
+
+// A program or tape file as lines; "-" reads standard input, decoded as a file is.
+TLineList ReadInputLines(const std::string& name, const TRunEnvironment& environment)
+{
+    if (name != StandardInput)
+        return ReadTextFileLines(name);
+    std::istream& in = environment.In ? *environment.In : std::cin;
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    return SplitLines(DecodeFileText(bytes));
+}
+
+std::unique_ptr<TFastMachine> LoadMachine(const TLineList& program, const TLineList& tape)
 {
     TQuendal machine;
     machine.LoadProgram(program);
-    machine.LoadTape(ReadTextFileLines(tapeFile));
+    machine.LoadTape(tape);
     machine.Reset();
     return std::make_unique<TFastMachine>(machine);
 }
@@ -40,15 +54,15 @@ public:
     {
         const std::string& tapeFile = FOptions.TapeFiles[number - 1];
         try {
-            return RunLoaded(LoadMachine(program, tapeFile), tapeFile, number);
+            return RunLoaded(LoadMachine(program, ReadInputLines(tapeFile, FEnvironment)), tapeFile, number);
         } catch (const TFileError& failure) {
-            FErr << failure.what() << '\n';
+            WriteError(FErr, failure.what());
             return ExitUsage;
         } catch (const TTapeTooLong&) {
-            FErr << runmsg::Format(runmsg::TapeTooLong, tapeFile) << '\n';
+            WriteError(FErr, runmsg::Format(runmsg::TapeTooLong, tapeFile));
             return ExitNoMemory;
         } catch (const std::bad_alloc&) {
-            FErr << runmsg::Format(runmsg::OutOfMemory, tapeFile) << '\n';
+            WriteError(FErr, runmsg::Format(runmsg::OutOfMemory, tapeFile));
             return ExitNoMemory;
         }
     }
@@ -64,7 +78,7 @@ private:
 
     int RunLoaded(std::unique_ptr<TFastMachine> machine, const std::string& tapeFile, size_t number)
     {
-        machine->ShowMessage = [this](const std::string& message) { FErr << message << '\n'; };
+        machine->ShowMessage = [this](const std::string& message) { WriteError(FErr, message); };
         if (Several() && !FOptions.Json) {
             if (number > 1)
                 FOut << '\n';
@@ -79,7 +93,7 @@ private:
         if (!FOptions.TapeOut.empty()) {
             const std::string path = TapeOutPath(FOptions, number);
             if (!WriteTapeFile(path, *machine)) {
-                FErr << runmsg::Format(msg::CannotWriteFile, path) << '\n';
+                WriteError(FErr, runmsg::Format(msg::CannotWriteFile, path));
                 return ExitUsage;
             }
         }
@@ -103,7 +117,8 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
     std::string error;
     const auto options = ParseRunnerOptions(args, error);
     if (!options) {
-        err << error << '\n' << runmsg::HelpHint << '\n';
+        WriteError(err, error);
+        err << runmsg::HelpHint << '\n';
         return ExitUsage;
     }
     if (options->Help) {
@@ -117,12 +132,12 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
 
     TLineList program;
     try {
-        program = ReadTextFileLines(options->ProgramFile);
+        program = ReadInputLines(options->ProgramFile, environment);
     } catch (const TFileError& failure) {
-        err << failure.what() << '\n';
+        WriteError(err, failure.what());
         return ExitUsage;
     } catch (const std::bad_alloc&) {
-        err << runmsg::Format(runmsg::OutOfMemory, options->ProgramFile) << '\n';
+        WriteError(err, runmsg::Format(runmsg::OutOfMemory, options->ProgramFile));
         return ExitNoMemory;
     }
 

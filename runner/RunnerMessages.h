@@ -6,6 +6,9 @@
 namespace runmsg {
 using msg::Format;
 
+// Starts every error message, as with other command-line tools.
+inline constexpr const char* ErrorPrefix = "quendal-run: ";
+
 inline constexpr const char* Usage =
     "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
     "\n"
@@ -33,10 +36,16 @@ inline constexpr const char* Usage =
     "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf oder\n"
     "Datei nicht lesbar, 3 Schrittgrenze erreicht, 4 in einem anderen als dem erwarteten\n"
     "Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 130 abgebrochen.\n"
-    "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n";
+    "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n"
+    "\n"
+    "Optionen mit Wert gehen auch als --option=WERT, etwa --max-steps=1000. Ein - statt\n"
+    "PROGRAMM oder BAND liest diese Datei von der Standardeingabe (nur eine der Dateien).\n";
 
 inline constexpr const char* VersionLine = "quendal-run %1";
 inline constexpr const char* MissingValue = "Die Option %1 braucht einen Wert.";
+inline constexpr const char* UnexpectedValue = "Die Option %1 nimmt keinen Wert.";
+inline constexpr const char* StandardInputTwice =
+    "Nur eine Datei kann mit - von der Standardeingabe gelesen werden.";
 inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";
 inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";

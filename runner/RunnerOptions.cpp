@@ -3,6 +3,7 @@
 #include "QuendalVersion.h"
 #include "RunnerMessages.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -18,11 +19,33 @@ bool ParseStepLimit(const std::string& text, int64_t& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
-// The value that follows the option at args[i]; i moves onto it.
-bool TakeValue(const std::vector<std::string>& args, size_t& i, std::string& value, std::string& error)
+constexpr std::string_view StandardInput = "-";
+
+// "--name=value" written as one argument.
+struct TSplitOption {
+    std::string Name;
+    std::optional<std::string> Value;
+};
+
+TSplitOption SplitOption(const std::string& arg)
 {
+    const auto equals = arg.find('=');
+    if (!arg.starts_with("--") || equals == std::string::npos)
+        return {arg, std::nullopt};
+    return {arg.substr(0, equals), arg.substr(equals + 1)};
+}
+
+// The option's value: after its "=", else the next argument (then i moves onto it).
+bool TakeValue(const std::vector<std::string>& args, size_t& i, TSplitOption& option, std::string& value,
+               std::string& error)
+{
+    if (option.Value) {
+        value = *option.Value;
+        option.Value.reset();
+        return true;
+    }
     if (i + 1 >= args.size()) {
-        error = runmsg::Format(runmsg::MissingValue, args[i]);
+        error = runmsg::Format(runmsg::MissingValue, option.Name);
         return false;
     }
     value = args[++i];
@@ -38,10 +61,12 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
     bool onlyFiles = false;
 
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        const auto takeValue = [&](std::string& value) { return TakeValue(args, i, value, error); };
-        if (onlyFiles || arg == "-" || !arg.starts_with("-")) {
-            files.push_back(arg);
+        TSplitOption option = SplitOption(args[i]);
+        const std::string& arg = option.Name;
+        const auto takeValue = [&](std::string& value) { return TakeValue(args, i, option, value, error); };
+        if (onlyFiles || arg == StandardInput || !arg.starts_with("-")) {
+            option.Value.reset();
+            files.push_back(args[i]);
         } else if (arg == "--") {
             onlyFiles = true;
         } else if (arg == "--help" || arg == "-h") {
@@ -74,6 +99,11 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             error = runmsg::Format(runmsg::UnknownOption, arg);
             return std::nullopt;
         }
+        // A value after "=" that no branch took belongs to an option without one.
+        if (option.Value) {
+            error = runmsg::Format(runmsg::UnexpectedValue, arg);
+            return std::nullopt;
+        }
     }
 
     if (options.Help || options.Version)
@@ -84,6 +114,10 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
     }
     if (files.size() < 2) {
         error = runmsg::MissingFiles;
+        return std::nullopt;
+    }
+    if (std::count(files.begin(), files.end(), StandardInput) > 1) {
+        error = runmsg::StandardInputTwice;
         return std::nullopt;
     }
     options.ProgramFile = files[0];

@@ -44,7 +44,7 @@ TEST_F(Runner, jsonEscapesStrings)
     EXPECT_NE(run.out.find("\"StartState\":\"q\\\"\\\\\""), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("\"Tape\":[\"\xC3\xA4\"]"), std::string::npos);
     EXPECT_NE(run.out.find("\"Position\":-1"), std::string::npos);
-    EXPECT_EQ(run.err, "FEHLER: Band wurde nach links verlassen!\n");
+    EXPECT_EQ(run.err, "quendal-run: FEHLER: Band wurde nach links verlassen!\n");
 }
 
 TEST_F(Runner, traceWritesOneLinePerStepBeforeTheResult)
