@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,30 @@ inline constexpr const char* IsAFolder = "\"%1\" ist ein Ordner und keine Datei"
 inline constexpr const char* NoSuchFile = "die Datei existiert nicht";
 inline constexpr const char* AccessDenied = "Zugriff verweigert";
 
+// Why a halted machine stopped.
+inline constexpr const char* HaltEndState = "Endzustand erreicht";
+inline constexpr const char* HaltNoInstruction = "Kein Befehl für Zustand \"%1\" und Zeichen \"%2\"";
+inline constexpr const char* HaltLeftEdge = "Band nach links verlassen";
+
+// The program check: levels and findings.
+inline constexpr const char* LevelWarning = "Warnung";
+inline constexpr const char* LevelHint = "Hinweis";
+inline constexpr const char* CheckNoTab =
+    "Kein Tabulator in der Zeile: \"%1\" wird als ein einziger Zustand gelesen (Spalten mit Tabulatoren trennen)";
+inline constexpr const char* CheckNoDirection =
+    "Keine Richtung nach dem Komma (Zeichen,Richtung): der Kopf geht nach rechts";
+inline constexpr const char* CheckUnknownDirection =
+    "Unbekannte Richtung \"%1\": der Kopf geht nach rechts (links: l, left, links; rechts: r, right, rechts)";
+inline constexpr const char* CheckShadowed =
+    "Wird nie ausgeführt: die spätere Zeile %1 hat denselben Zustand \"%2\" und dasselbe Zeichen \"%3\"";
+inline constexpr const char* CheckNoStart = "Kein Anfangszustand: keine Zeile markiert ihren Zustand mit \"*\"";
+inline constexpr const char* CheckOtherStart =
+    "Anfangszustand \"%1\" gilt nicht: Zeile %2 markiert später \"%3\" mit \"*\", die letzte Markierung gilt";
+inline constexpr const char* CheckOtherEnd =
+    "Endzustand \"%1\" gilt nicht: Zeile %2 markiert später \"%3\" mit \"#\", die letzte Markierung gilt";
+inline constexpr const char* CheckUnhandledNext =
+    "Folgezustand \"%1\" hat keine Befehle: die Maschine hält dort an, ohne den Endzustand zu erreichen";
+
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)
 {
@@ -23,6 +48,23 @@ inline std::string Format(const char* text, const std::string& arg)
     std::string result(pattern.substr(0, at));
     result += arg;
     result += pattern.substr(at + 2);
+    return result;
+}
+
+// Replaces "%1", "%2", ... with the arguments in one pass, so an argument that
+// itself holds "%2" stays as it is.
+inline std::string FormatAll(const char* text, std::initializer_list<std::string_view> args)
+{
+    std::string result;
+    for (const char* c = text; *c; ++c) {
+        const size_t index = c[0] == '%' && c[1] >= '1' && c[1] <= '9' ? size_t(c[1] - '1') : args.size();
+        if (index < args.size()) {
+            result += args.begin()[index];
+            ++c;
+        } else {
+            result += *c;
+        }
+    }
     return result;
 }
 
