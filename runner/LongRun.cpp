@@ -57,15 +57,20 @@ bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunE
 {
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
     TProgress progress(err, settings.Progress && environment.ErrIsTerminal && !settings.Trace);
+    const auto engine = MakeEngine(machine, settings.Trace ? TEngineKind::Step : settings.Engine);
     const int64_t slice = settings.Trace ? 1 : Slice;
 
-    while (!machine.Halted() && machine.Steps() < settings.MaxSteps) {
-        if (interrupted())
-            return false;
-        machine.Run(machine.Steps() + std::min(slice, settings.MaxSteps - machine.Steps()));
+    bool finished = true;
+    while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
+        if (interrupted()) {
+            finished = false;
+            break;
+        }
+        engine->Run(engine->Steps() + std::min(slice, settings.MaxSteps - engine->Steps()));
         if (settings.Trace)
             WriteTraceLine(out, machine);
-        progress.Update(machine.Steps());
+        progress.Update(engine->Steps());
     }
-    return true;
+    engine->Sync();
+    return finished;
 }

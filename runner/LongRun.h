@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine.h"
 #include "FastMachine.h"
 
 #include <csignal>
@@ -17,9 +18,11 @@ struct TRunSettings {
     int64_t MaxSteps = 0;
     bool Trace = false;    // one line per step on out
     bool Progress = false; // steps per second on err, if it is a terminal
+    TEngineKind Engine = TEngineKind::Auto; // a trace always steps
 };
 
 // Runs machine until it halts or has made MaxSteps steps, in slices so that an
-// interrupt is noticed at once. Returns false when interrupted.
+// interrupt is noticed at once; the machine is up to date afterwards. Returns
+// false when interrupted.
 bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
                 std::ostream& out, std::ostream& err);

@@ -86,7 +86,7 @@ private:
         }
         if (FOptions.Trace)
             WriteTraceHeader(FOut);
-        const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress};
+        const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine};
         FInterrupted = !RunMachine(*machine, settings, FEnvironment, FOut, FErr);
 
         const TRunOutcome outcome = OutcomeOf(*machine);

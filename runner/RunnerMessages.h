@@ -25,6 +25,10 @@ inline constexpr const char* Usage =
     "                       muss DATEI {} enthalten, das durch die Nummer des Bandes\n"
     "                       (1, 2, ...) ersetzt wird\n"
     "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
+    "  --engine step|macro|auto\n"
+    "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
+    "                       Zellen, auto (Vorgabe) w\xC3\xA4hlt selbst; das Ergebnis ist stets\n"
+    "                       dasselbe (mit --trace immer Schritt f\xC3\xBCr Schritt)\n"
     "  --progress           w\xC3\xA4hrend langer L\xC3\xA4ufe die Schritte je Sekunde anzeigen\n"
     "                       (auf der Fehlerausgabe, nur im Terminal)\n"
     "  -h, --help           diese Hilfe zeigen\n"
@@ -48,6 +52,8 @@ inline constexpr const char* StandardInputTwice =
     "Nur eine Datei kann mit - von der Standardeingabe gelesen werden.";
 inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";
+inline constexpr const char* BadEngine =
+    "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
 inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";

@@ -19,6 +19,18 @@ bool ParseStepLimit(const std::string& text, int64_t& value)
     return error == std::errc() && end == text.data() + text.size();
 }
 
+bool ParseEngine(const std::string& text, TEngineKind& kind)
+{
+    static const std::pair<const char*, TEngineKind> names[] = {
+        {"step", TEngineKind::Step}, {"macro", TEngineKind::Macro}, {"auto", TEngineKind::Auto}};
+    for (const auto& [name, value] : names)
+        if (text == name) {
+            kind = value;
+            return true;
+        }
+    return false;
+}
+
 constexpr std::string_view StandardInput = "-";
 
 // "--name=value" written as one argument.
@@ -87,6 +99,14 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
+        } else if (arg == "--engine") {
+            std::string value;
+            if (!takeValue(value))
+                return std::nullopt;
+            if (!ParseEngine(value, options.Engine)) {
+                error = runmsg::Format(runmsg::BadEngine, value);
+                return std::nullopt;
+            }
         } else if (arg == "--max-steps") {
             std::string value;
             if (!takeValue(value))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Engine.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +18,7 @@ struct TRunnerOptions {
     bool Help = false;
     bool Version = false;
     bool Progress = false;
+    TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
     std::string ProgramFile;

@@ -98,8 +98,10 @@ TEST_F(Runner, everyOutputEqualsSteppingTheLiteralMachine)
         EXPECT_EQ(ReadBytes(tapeOut), expected.tapeFile) << context;
         const RunResult trace = RunWith({"--trace", "--max-steps", limit, programFile, tapeFile});
         EXPECT_EQ(trace.out, expected.trace) << context;
-        const RunResult json = RunWith({"--json", "--max-steps", limit, programFile, tapeFile});
-        EXPECT_EQ(json.out, expected.json) << context;
+        for (const char* engine : {"step", "macro", "auto"}) {
+            const RunResult json = RunWith({"--json", "--engine", engine, "--max-steps", limit, programFile, tapeFile});
+            EXPECT_EQ(json.out, expected.json) << context << ", " << engine;
+        }
 
         leftEdges += expected.status == 1;
         halts += expected.status == 0;

@@ -110,6 +110,8 @@ TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
         {{"--max-steps", "abc", SampleProgram, SampleTape}, "Schrittgrenze \"abc\""},
         {{"--max-steps", "9223372036854775808", SampleProgram, SampleTape}, "Schrittgrenze"},
         {{"--max-steps"}, "braucht einen Wert"},
+        {{"--engine", "fast", SampleProgram, SampleTape}, "Verfahren \"fast\""},
+        {{"--engine"}, "braucht einen Wert"},
         {{"--trace", "--json", SampleProgram, SampleTape}, "nicht zusammen"},
         {{"--fast", SampleProgram, SampleTape}, "Unbekannte Option \"--fast\""},
         {{"--tape-out", (dir / "no" / "such.txt").string(), SampleProgram, SampleTape},

@@ -1,0 +1,21 @@
+#include "Engine.h"
+
+#include "StepEngine.h"
+
+std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
+{
+    switch (kind) {
+    case TEngineKind::Step:
+    case TEngineKind::Macro:
+    case TEngineKind::Auto:
+        break;
+    }
+    return std::make_unique<TStepEngine>(machine);
+}
+
+void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit)
+{
+    const auto engine = MakeEngine(machine, kind);
+    engine->Run(limit);
+    engine->Sync();
+}

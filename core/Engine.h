@@ -1,0 +1,35 @@
+#pragma once
+
+#include "FastMachine.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// How a TFastMachine is run: Step goes one step at a time, Macro crosses whole
+// blocks of cells per move, Auto starts stepping and uses blocks while they pay.
+// Every engine ends with the fields and tape that stepping would give.
+enum class TEngineKind { Step, Macro, Auto };
+
+// One run of a TFastMachine. The engine may keep the tape in its own form while
+// it runs; Sync writes it back into the machine, which must outlive the engine
+// and must not be run or changed otherwise until then. Not thread-safe: read
+// Steps/State/Halted only from the thread that calls Run.
+class TEngine {
+public:
+    virtual ~TEngine() = default;
+
+    // Steps until halted or until Steps() reaches limit; calls the machine's
+    // ShowMessage when the head leaves the tape. Throws as TFastMachine::Run.
+    virtual void Run(int64_t limit) = 0;
+    virtual int64_t Steps() const = 0;
+    virtual bool Halted() const = 0;
+    virtual const std::string& State() const = 0;
+    // Brings the machine's fields and tape up to the steps made so far.
+    virtual void Sync() = 0;
+};
+
+std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind);
+
+// Runs machine until it halts or Steps() reaches limit; the machine is up to date afterwards.
+void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit);
