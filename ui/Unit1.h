@@ -109,6 +109,7 @@ private:
     void Guarded(const std::function<void()>& handler);
 
     void LoadMachine();
+    void ShowStepResult();
     void ShowStatus();
     void ShowTape();
     void PaintTapePart();

@@ -49,6 +49,12 @@ void TForm1::but_resetClick()
 void TForm1::TimerTimer()
 {
     FMachine->Step();
+    ShowStepResult();
+}
+
+// Every way of stepping (tick, Step, Bis Ende) shows its result through here.
+void TForm1::ShowStepResult()
+{
     ShowStatus();
     if (FMachine->Halted) {
         Timer->SetEnabled(false);
