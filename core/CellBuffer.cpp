@@ -9,6 +9,18 @@ TCellBuffer::~TCellBuffer()
         munmap(FData, FBytes);
 }
 
+TCellBuffer::TCellBuffer(TCellBuffer&& other) noexcept
+    : FData(std::exchange(other.FData, nullptr)), FBytes(std::exchange(other.FBytes, 0))
+{
+}
+
+TCellBuffer& TCellBuffer::operator=(TCellBuffer&& other) noexcept
+{
+    std::swap(FData, other.FData);
+    std::swap(FBytes, other.FBytes);
+    return *this;
+}
+
 void TCellBuffer::Reserve(size_t bytes)
 {
     if (bytes <= FBytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <utility>
 
 // Zero-filled memory that grows in place: pages are mapped only when touched,
 // and growing moves pages instead of copying them, so a tape never needs room
@@ -11,6 +12,8 @@ public:
     ~TCellBuffer();
     TCellBuffer(const TCellBuffer&) = delete;
     TCellBuffer& operator=(const TCellBuffer&) = delete;
+    TCellBuffer(TCellBuffer&& other) noexcept;
+    TCellBuffer& operator=(TCellBuffer&& other) noexcept;
 
     // Makes at least bytes usable; bytes past the old size read as zero.
     // Throws std::bad_alloc when the system refuses. The data may move.

@@ -6,89 +6,102 @@
 
 namespace {
 
-class TNumbering {
-public:
-    explicit TNumbering(std::vector<std::string>& names) : FNames(names) {}
+int CellBytesFor(size_t symbols) { return symbols <= 0x100 ? 1 : symbols <= 0x10000 ? 2 : 4; }
 
-    uint32_t operator()(const std::string& name)
-    {
-        const auto [at, added] = FIds.try_emplace(name, static_cast<uint32_t>(FNames.size()));
-        if (added)
-            FNames.push_back(name);
-        return at->second;
-    }
-
-private:
-    std::vector<std::string>& FNames;
-    std::unordered_map<std::string, uint32_t> FIds;
-};
-
-template <typename Cell> void StoreCells(void* data, const TLineList& tape, TNumbering& symbol)
+// Renumbers count cells in place through ids, widening them from From to To
+// (never narrower); from the back, so no cell is overwritten before it is read.
+template <typename From, typename To> void Renumber(void* data, uint64_t count, const std::vector<uint32_t>& ids)
 {
-    auto* cells = static_cast<Cell*>(data);
-    for (const std::string& cell : tape)
-        *cells++ = static_cast<Cell>(symbol(cell));
+    const auto* from = static_cast<const From*>(data);
+    auto* to = static_cast<To*>(data);
+    for (uint64_t i = count; i-- > 0;)
+        to[i] = static_cast<To>(ids[from[i]]);
+}
+
+template <typename From> void RenumberFrom(void* data, uint64_t count, const std::vector<uint32_t>& ids, int toBytes)
+{
+    if (toBytes == 1)
+        Renumber<From, uint8_t>(data, count, ids);
+    else if (toBytes == 2)
+        Renumber<From, uint16_t>(data, count, ids);
+    else
+        Renumber<From, uint32_t>(data, count, ids);
 }
 
 } // namespace
 
 TFastMachine::TFastMachine(const TQuendal& machine, size_t denseLimit)
-    : FStartState(machine.StartState), FEndState(machine.EndState), FSteps(machine.Steps),
+    : FProgram(std::make_shared<const TFastProgram>(machine, denseLimit)), FSteps(machine.Steps),
       FPosition(machine.Position), FHalted(machine.Halted), FLastMoveLeft(machine.LastMoveLeft),
-      FLastLine(machine.LastLine), FCurrentBefore(machine.Current)
+      FLastLine(machine.LastLine)
 {
-    TNumbering symbol(FSymbols), state(FStates);
-    symbol(machine.Blank);
-    for (const auto& instruction : machine.Instructions)
-        symbol(instruction->ReadSymbol);
-    // Symbols numbered from here on are read by no instruction: one column serves them all.
-    FOtherColumn = static_cast<uint32_t>(FSymbols.size());
-
-    for (const auto& instruction : machine.Instructions)
-        FInstructions.push_back({state(instruction->State), symbol(instruction->ReadSymbol),
-                                 symbol(instruction->WriteSymbol), state(instruction->NextState),
-                                 instruction->MoveLeft});
-    FInstructionLines = machine.InstructionLines;
-    FInstructionLines.resize(FInstructions.size(), 0);
-    const uint32_t endState = state(machine.EndState);
-    const uint32_t current = state(machine.State);
-    FLastRead = symbol(machine.LastRead);
-    FLastWritten = symbol(machine.LastWritten);
-
+    FRow = FProgram->InitialRow;
+    FLastRead = FProgram->InitialRead;
+    FLastWritten = FProgram->InitialWritten;
     if (machine.Tape.size() > static_cast<uint64_t>(MaxCells))
         throw TTapeTooLong("tape");
-    for (const std::string& cell : machine.Tape)
-        symbol(cell);
-    FCellBytes = FSymbols.size() <= 0x100 ? 1 : FSymbols.size() <= 0x10000 ? 2 : 4;
+    std::unordered_map<std::string, uint32_t> extra;
+    for (const std::string& cell : machine.Tape) {
+        if (FProgram->SymbolId(cell) == None && extra.try_emplace(cell, uint32_t(SymbolCount())).second)
+            FTapeSymbols.push_back(cell);
+    }
+    FCellBytes = CellBytesFor(SymbolCount());
     FCellCount = machine.Tape.size();
     FCells.Reserve(std::max<size_t>(FCellCount, 1) * FCellBytes);
     if (FCellBytes == 1)
-        StoreCells<uint8_t>(FCells.Data(), machine.Tape, symbol);
+        StoreTape<uint8_t>(machine.Tape, extra);
     else if (FCellBytes == 2)
-        StoreCells<uint16_t>(FCells.Data(), machine.Tape, symbol);
+        StoreTape<uint16_t>(machine.Tape, extra);
     else
-        StoreCells<uint32_t>(FCells.Data(), machine.Tape, symbol);
-
-    const size_t width = size_t(FOtherColumn) + 1;
-    FDense = FStates.size() <= denseLimit / width && FStates.size() * width < None;
-    if (FDense) {
-        FRowWidth = static_cast<uint32_t>(width);
-        FTable.assign(FStates.size() * width, TAction{});
-    }
-    for (uint32_t i = 0; i < FInstructions.size(); ++i) {
-        const TInstructionIds& ids = FInstructions[i];
-        // The end state halts even where an instruction matches; Current still takes that instruction.
-        const TAction action{ids.Write, ids.State == endState ? None : ids.Next * FRowWidth,
-                             ids.MoveLeft ? -1 : 1, i};
-        if (FDense)
-            FTable[size_t(ids.State) * width + ids.Read] = action; // a later instruction wins
-        else
-            FSparse[uint64_t(ids.State) << 32 | ids.Read] = action;
-    }
-    FRow = current * FRowWidth;
+        StoreTape<uint32_t>(machine.Tape, extra);
 }
 
-void TFastMachine::Run(int64_t limit)
+TFastMachine::TFastMachine(std::shared_ptr<const TFastProgram> program, TTapeCells tape)
+    : FProgram(std::move(program))
+{
+    FRow = FProgram->InitialRow;
+    FLastRead = FProgram->InitialRead;
+    FLastWritten = FProgram->InitialWritten;
+    TakeCells(tape);
+}
+
+template <typename Cell>
+void TFastMachine::StoreTape(const TLineList& tape, std::unordered_map<std::string, uint32_t>& extra)
+{
+    auto* cells = static_cast<Cell*>(FCells.Data());
+    for (const std::string& cell : tape) {
+        const uint32_t known = FProgram->SymbolId(cell);
+        *cells++ = static_cast<Cell>(known != None ? known : extra.at(cell));
+    }
+}
+
+void TFastMachine::TakeCells(TTapeCells& tape)
+{
+    std::vector<uint32_t> ids(tape.Names.size());
+    for (size_t i = 0; i < ids.size(); ++i) {
+        ids[i] = FProgram->SymbolId(tape.Names[i]);
+        if (ids[i] == None) {
+            ids[i] = static_cast<uint32_t>(SymbolCount());
+            FTapeSymbols.push_back(std::move(tape.Names[i]));
+        }
+    }
+    FCellBytes = CellBytesFor(SymbolCount());
+    FCellCount = tape.Count;
+    FCells = std::move(tape.Cells);
+    FCells.Reserve(std::max<size_t>(FCellCount, 1) * FCellBytes);
+    if (tape.CellBytes == 1)
+        RenumberFrom<uint8_t>(FCells.Data(), FCellCount, ids, FCellBytes);
+    else if (tape.CellBytes == 2)
+        RenumberFrom<uint16_t>(FCells.Data(), FCellCount, ids, FCellBytes);
+    else
+        RenumberFrom<uint32_t>(FCells.Data(), FCellCount, ids, FCellBytes);
+}
+
+void TFastMachine::Run(int64_t limit) { RunWidth<false>(limit, nullptr); }
+
+void TFastMachine::Run(int64_t limit, TStepRecord* records) { RunWidth<true>(limit, records); }
+
+template <bool Record> void TFastMachine::RunWidth(int64_t limit, TStepRecord* records)
 {
     if (FHalted || FSteps >= limit)
         return;
@@ -97,20 +110,22 @@ void TFastMachine::Run(int64_t limit)
         ++FSteps;
         throw std::out_of_range("Position");
     }
+    const bool dense = FProgram->Dense;
     if (FCellBytes == 1)
-        FDense ? RunCells<uint8_t, true>(limit) : RunCells<uint8_t, false>(limit);
+        dense ? RunCells<uint8_t, true, Record>(limit, records) : RunCells<uint8_t, false, Record>(limit, records);
     else if (FCellBytes == 2)
-        FDense ? RunCells<uint16_t, true>(limit) : RunCells<uint16_t, false>(limit);
+        dense ? RunCells<uint16_t, true, Record>(limit, records) : RunCells<uint16_t, false, Record>(limit, records);
     else
-        FDense ? RunCells<uint32_t, true>(limit) : RunCells<uint32_t, false>(limit);
+        dense ? RunCells<uint32_t, true, Record>(limit, records) : RunCells<uint32_t, false, Record>(limit, records);
 }
 
-template <typename Cell, bool Dense> void TFastMachine::RunCells(int64_t limit)
+template <typename Cell, bool Dense, bool Record> void TFastMachine::RunCells(int64_t limit, TStepRecord* records)
 {
     static const TAction noMatch;
+    const TFastProgram& program = *FProgram;
     Cell* tape = static_cast<Cell*>(FCells.Data());
-    const TAction* const table = FTable.data();
-    const uint32_t other = FOtherColumn;
+    const TAction* const table = program.Table.data();
+    const uint32_t other = program.OtherColumn;
     uint64_t cells = FCellCount;
     int64_t position = FPosition;
     int64_t steps = FSteps;
@@ -126,10 +141,10 @@ template <typename Cell, bool Dense> void TFastMachine::RunCells(int64_t limit)
         if (executed) {
             FLastWritten = executed->Write;
             FLastMoveLeft = executed->Move < 0;
-            FLastRead = FInstructions[executed->Instruction].Read;
+            FLastRead = program.Instructions[executed->Instruction].Read;
             FCurrentInstruction = executed->Instruction;
             FCurrentMarked = false;
-            FLastLine = FInstructionLines[executed->Instruction];
+            FLastLine = program.InstructionLines[executed->Instruction];
         }
     };
 
@@ -153,10 +168,12 @@ template <typename Cell, bool Dense> void TFastMachine::RunCells(int64_t limit)
         if constexpr (Dense) {
             action = &table[row + std::min(read, other)];
         } else {
-            const auto found = FSparse.find(uint64_t(row) << 32 | read);
-            action = found == FSparse.end() ? &noMatch : &found->second;
+            const auto found = program.Sparse.find(uint64_t(row) << 32 | read);
+            action = found == program.Sparse.end() ? &noMatch : &found->second;
         }
         if (action->Next == None) {
+            if constexpr (Record)
+                *records++ = {position, read, None};
             halt = action;
             haltRead = read;
             break;
@@ -165,6 +182,8 @@ template <typename Cell, bool Dense> void TFastMachine::RunCells(int64_t limit)
         row = action->Next;
         position += action->Move;
         executed = action;
+        if constexpr (Record)
+            *records++ = {position, read, action->Instruction};
     }
 
     store();
@@ -200,17 +219,16 @@ uint32_t TFastMachine::Symbol(size_t cell) const
     return static_cast<const uint32_t*>(FCells.Data())[cell];
 }
 
-const std::string& TFastMachine::Cell(size_t index) const { return FSymbols[Symbol(index)]; }
-
 tqdlInstruction TFastMachine::Current() const
 {
-    tqdlInstruction current = FCurrentBefore;
+    tqdlInstruction current = FProgram->InitialCurrent;
     if (FCurrentInstruction != None) {
-        const TInstructionIds& ids = FInstructions[FCurrentInstruction];
-        current = {FStates[ids.State], FSymbols[ids.Read], FSymbols[ids.Write], ids.MoveLeft, FStates[ids.Next]};
+        const TFastProgram::TInstructionIds& ids = FProgram->Instructions[FCurrentInstruction];
+        current = {FProgram->States[ids.State], SymbolName(ids.Read), SymbolName(ids.Write), ids.MoveLeft,
+                   FProgram->States[ids.Next]};
     }
     if (FCurrentMarked)
-        current.State = FEndState;
+        current.State = FProgram->EndState;
     return current;
 }
 
@@ -227,8 +245,8 @@ void TFastMachine::StoreInto(TQuendal& machine) const
     machine.LastRead = LastRead();
     machine.LastWritten = LastWritten();
     machine.LastMoveLeft = FLastMoveLeft;
-    machine.StartState = FStartState;
-    machine.EndState = FEndState;
+    machine.StartState = FProgram->StartState;
+    machine.EndState = FProgram->EndState;
     machine.Halted = FHalted;
     machine.LastLine = FLastLine;
 }

@@ -1,33 +1,37 @@
 #pragma once
 
 #include "CellBuffer.h"
+#include "FastProgram.h"
 #include "QuendalImpl.h"
+#include "TapeCells.h"
 
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-// The tape would need more cells than a position can address.
-class TTapeTooLong : public std::length_error {
-public:
-    using std::length_error::length_error;
+// One step as a trace shows it: where the head went, the symbol read and the
+// instruction that ran (TFastProgram::None: the step halted the machine).
+struct TStepRecord {
+    int64_t Position;
+    uint32_t Read;
+    uint32_t Instruction;
 };
 
-// TQuendal for long runs: states and symbols are numbered once, the winning
-// instruction for every (state, symbol) is looked up in a table, and a cell is
-// one to four bytes. Every field it reports equals what stepping TQuendal from
-// the same fields would give.
+// TQuendal for long runs: a numbered program (TFastProgram, shared between
+// the tapes of a batch) and a tape of one to four bytes a cell. Every field it
+// reports equals what stepping TQuendal from the same fields would give.
 class TFastMachine {
 public:
-    static constexpr int64_t MaxCells = INT32_MAX;
-    // Larger tables fall back to a hash index, still one lookup per step.
-    static constexpr size_t DefaultDenseLimit = size_t(1) << 21;
+    static constexpr int64_t MaxCells = MaxTapeCells;
+    static constexpr size_t DefaultDenseLimit = TFastProgram::DefaultDenseLimit;
 
     // Takes over program, tape, head, counters and status of machine.
     explicit TFastMachine(const TQuendal& machine, size_t denseLimit = DefaultDenseLimit);
+    // A machine as TQuendal stands after LoadProgram, LoadTape and Reset, without
+    // the tape ever being a list of strings. program must be built for tape.Blank().
+    TFastMachine(std::shared_ptr<const TFastProgram> program, TTapeCells tape);
 
     // Called once when the head leaves the tape on the left, as TQuendal does.
     std::function<void(const std::string& message)> ShowMessage;
@@ -35,55 +39,53 @@ public:
     // Steps until halted or until Steps() reaches limit. Throws TTapeTooLong or
     // std::bad_alloc when the tape cannot grow.
     void Run(int64_t limit);
+    // The same, recording every step made into records, which must have room
+    // for limit - Steps() of them; Steps() tells afterwards how many were made.
+    void Run(int64_t limit, TStepRecord* records);
 
-    const std::string& State() const { return FStates[FRow / FRowWidth]; }
+    const std::string& State() const { return FProgram->States[StateId()]; }
     int64_t Steps() const { return FSteps; }
     int64_t Position() const { return FPosition; }
     bool Halted() const { return FHalted; }
-    const std::string& LastRead() const { return FSymbols[FLastRead]; }
-    const std::string& LastWritten() const { return FSymbols[FLastWritten]; }
+    const std::string& LastRead() const { return SymbolName(FLastRead); }
+    const std::string& LastWritten() const { return SymbolName(FLastWritten); }
     bool LastMoveLeft() const { return FLastMoveLeft; }
     int64_t LastLine() const { return FLastLine; }
-    const std::string& StartState() const { return FStartState; }
-    const std::string& EndState() const { return FEndState; }
-    const std::string& Blank() const { return FSymbols[0]; }
+    const std::string& StartState() const { return FProgram->StartState; }
+    const std::string& EndState() const { return FProgram->EndState; }
+    const std::string& Blank() const { return FProgram->Symbols[0]; }
     tqdlInstruction Current() const;
+
+    // The numbered view: symbols the program knows come first, then those
+    // only the tape has.
+    const TFastProgram& Program() const { return *FProgram; }
+    uint32_t StateId() const { return FRow / FProgram->RowWidth; }
+    uint32_t LastWrittenId() const { return FLastWritten; }
+    size_t SymbolCount() const { return FProgram->Symbols.size() + FTapeSymbols.size(); }
+    const std::string& SymbolName(uint32_t id) const
+    {
+        const size_t known = FProgram->Symbols.size();
+        return id < known ? FProgram->Symbols[id] : FTapeSymbols[id - known];
+    }
+    uint32_t Symbol(size_t cell) const;
 
     size_t TapeSize() const { return FCellCount; }
     int CellBytes() const { return FCellBytes; }
-    bool DenseTable() const { return FDense; }
-    const std::string& Cell(size_t index) const;
+    bool DenseTable() const { return FProgram->Dense; }
+    const std::string& Cell(size_t index) const { return SymbolName(Symbol(index)); }
     template <typename Visit> void ForEachCell(Visit&& visit) const;
+    // Visits every cell's symbol number, in order.
+    template <typename Visit> void ForEachSymbol(Visit&& visit) const;
 
     // Writes every field a run changes back into machine, tape included.
     void StoreInto(TQuendal& machine) const;
 
 private:
-    static constexpr uint32_t None = UINT32_MAX;
+    using TAction = TFastProgram::TAction;
+    static constexpr uint32_t None = TFastProgram::None;
 
-    // What a step does in a (state, symbol) situation; Next == None halts.
-    struct TAction {
-        uint32_t Write = 0;
-        uint32_t Next = None; // row of the next state (its id when sparse)
-        int32_t Move = 0;
-        uint32_t Instruction = None; // the winning instruction, None if nothing matches
-    };
-    struct TInstructionIds {
-        uint32_t State, Read, Write, Next;
-        bool MoveLeft;
-    };
-
-    std::vector<std::string> FStates;
-    std::vector<std::string> FSymbols; // id 0 is the blank, so fresh zeroed cells are blanks
-    std::vector<TInstructionIds> FInstructions;
-    std::vector<int64_t> FInstructionLines; // as TQuendal::InstructionLines, one per instruction
-    std::string FStartState, FEndState;
-
-    std::vector<TAction> FTable;                     // dense: FRowWidth columns per state
-    std::unordered_map<uint64_t, TAction> FSparse;   // otherwise: keyed by state << 32 | symbol
-    bool FDense = true;
-    uint32_t FRowWidth = 1;
-    uint32_t FOtherColumn = 0; // symbols no instruction reads share this column
+    std::shared_ptr<const TFastProgram> FProgram;
+    std::vector<std::string> FTapeSymbols; // numbered after the program's symbols
 
     TCellBuffer FCells;
     int FCellBytes = 1;
@@ -96,20 +98,21 @@ private:
     uint32_t FLastRead = 0, FLastWritten = 0;
     bool FLastMoveLeft = false;
     int64_t FLastLine = 0;
-    tqdlInstruction FCurrentBefore; // Current as taken over, until a step replaces it
     uint32_t FCurrentInstruction = None;
     bool FCurrentMarked = false; // Current.State overwritten with EndState by a step without match
 
-    template <typename Cell, bool Dense> void RunCells(int64_t limit);
+    void TakeCells(TTapeCells& tape);
+    template <typename Cell> void StoreTape(const TLineList& tape, std::unordered_map<std::string, uint32_t>& extra);
+    template <bool Record> void RunWidth(int64_t limit, TStepRecord* records);
+    template <typename Cell, bool Dense, bool Record> void RunCells(int64_t limit, TStepRecord* records);
     template <typename Cell> void Grow(int64_t position);
-    uint32_t Symbol(size_t cell) const;
 };
 
-template <typename Visit> void TFastMachine::ForEachCell(Visit&& visit) const
+template <typename Visit> void TFastMachine::ForEachSymbol(Visit&& visit) const
 {
     const auto each = [&](const auto* cells) {
         for (uint64_t i = 0; i < FCellCount; ++i)
-            visit(FSymbols[cells[i]]);
+            visit(uint32_t(cells[i]));
     };
     if (FCellBytes == 1)
         each(static_cast<const uint8_t*>(FCells.Data()));
@@ -117,4 +120,9 @@ template <typename Visit> void TFastMachine::ForEachCell(Visit&& visit) const
         each(static_cast<const uint16_t*>(FCells.Data()));
     else
         each(static_cast<const uint32_t*>(FCells.Data()));
+}
+
+template <typename Visit> void TFastMachine::ForEachCell(Visit&& visit) const
+{
+    ForEachSymbol([&](uint32_t symbol) { visit(SymbolName(symbol)); });
 }

@@ -3,56 +3,14 @@
 #include "Messages.h"
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
-
-bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(std::string_view text)
-{
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t length = 0;
-        unsigned char lowest = 0x80, highest = 0xBF; // allowed range of the second byte
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            if (c == 0xE0)
-                lowest = 0xA0;
-            if (c == 0xED)
-                highest = 0x9F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            if (c == 0xF0)
-                lowest = 0x90;
-            if (c == 0xF4)
-                highest = 0x8F;
-        } else {
-            return false;
-        }
-        if (i + length > n)
-            return false;
-        const auto second = static_cast<unsigned char>(text[i + 1]);
-        if (second < lowest || second > highest)
-            return false;
-        for (size_t k = 2; k < length; ++k) {
-            if (!IsContinuation(static_cast<unsigned char>(text[i + k])))
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
 
 // Windows-1252 0x80..0x9F; the five bytes it leaves undefined map to the C1 controls.
 constexpr char16_t Cp1252High[32] = {
@@ -75,6 +33,8 @@ void AppendUtf8(std::string& out, char16_t code)
     }
 }
 
+} // namespace
+
 std::string Windows1252ToUtf8(std::string_view bytes)
 {
     std::string out;
@@ -85,6 +45,8 @@ std::string Windows1252ToUtf8(std::string_view bytes)
     }
     return out;
 }
+
+namespace {
 
 std::string ReasonText(int error)
 {
@@ -106,13 +68,65 @@ std::string ReasonText(int error)
 
 } // namespace
 
+void TUtf8Check::Feed(std::string_view bytes)
+{
+    size_t i = 0;
+    const size_t n = bytes.size();
+    while (FValid && i < n) {
+        auto c = static_cast<unsigned char>(bytes[i]);
+        if (FMissing > 0) {
+            if (c < FLowest || c > FHighest) {
+                FValid = false;
+                return;
+            }
+            --FMissing;
+            FLowest = 0x80;
+            FHighest = 0xBF;
+            ++i;
+            continue;
+        }
+        // Runs of ASCII, the common case, eight bytes at a time.
+        while (i + 8 <= n) {
+            uint64_t word;
+            std::memcpy(&word, bytes.data() + i, 8);
+            if (word & 0x8080808080808080u)
+                break;
+            i += 8;
+        }
+        if (i == n)
+            break;
+        c = static_cast<unsigned char>(bytes[i++]);
+        if (c < 0x80)
+            continue;
+        if (c >= 0xC2 && c <= 0xDF) {
+            FMissing = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            FMissing = 2;
+            if (c == 0xE0)
+                FLowest = 0xA0;
+            if (c == 0xED)
+                FHighest = 0x9F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            FMissing = 3;
+            if (c == 0xF0)
+                FLowest = 0x90;
+            if (c == 0xF4)
+                FHighest = 0x8F;
+        } else {
+            FValid = false;
+        }
+    }
+}
+
 std::string DecodeFileText(std::string_view bytes)
 {
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
     if (bytes.starts_with("\xEF\xBB\xBF"))
         bytes.remove_prefix(3);
-    return IsValidUtf8(bytes) ? std::string(bytes) : Windows1252ToUtf8(bytes);
+    TUtf8Check check;
+    check.Feed(bytes);
+    return check.Valid() ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }
 
 TLineList SplitLines(std::string_view text)
@@ -132,7 +146,7 @@ TLineList SplitLines(std::string_view text)
     return lines;
 }
 
-std::string ReadFileBytes(const std::string& path)
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view piece)>& take)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
@@ -143,13 +157,18 @@ std::string ReadFileBytes(const std::string& path)
     if (!file)
         Fail(msg::CannotOpenFile, path, errno);
 
-    std::string bytes;
-    char buffer[65536];
+    std::vector<char> buffer(size_t(1) << 18);
     size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0)
-        bytes.append(buffer, got);
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
+        take(std::string_view(buffer.data(), got));
     if (std::ferror(file.get()))
         Fail(msg::CannotReadFile, path, errno);
+}
+
+std::string ReadFileBytes(const std::string& path)
+{
+    std::string bytes;
+    ReadFileInPieces(path, [&bytes](std::string_view piece) { bytes += piece; });
     return bytes;
 }
 

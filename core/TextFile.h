@@ -2,6 +2,7 @@
 
 #include "LineList.h"
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,8 +18,27 @@ public:
 // are taken as Windows-1252, so files written on Windows keep their umlauts.
 std::string DecodeFileText(std::string_view bytes);
 
+// Strict UTF-8 checked piece by piece: a sequence may be split between pieces.
+class TUtf8Check {
+public:
+    void Feed(std::string_view bytes);
+    // True while everything fed is UTF-8 and ends with a complete sequence.
+    bool Valid() const { return FValid && FMissing == 0; }
+
+private:
+    bool FValid = true;
+    int FMissing = 0;                          // continuation bytes still expected
+    unsigned char FLowest = 0x80, FHighest = 0xBF; // allowed range of the next one
+};
+
+std::string Windows1252ToUtf8(std::string_view bytes);
+
 // CR LF, a lone CR and a lone LF each end a line; an empty last piece is no line.
 TLineList SplitLines(std::string_view text);
+
+// Hands the file's raw bytes to take piece by piece, in order; reads
+// pipes too (no seeking). Throws TFileError.
+void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view piece)>& take);
 
 // The whole file as raw bytes; throws TFileError.
 std::string ReadFileBytes(const std::string& path);

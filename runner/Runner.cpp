@@ -3,6 +3,7 @@
 #include "RunReport.h"
 #include "RunnerMessages.h"
 #include "RunnerOptions.h"
+#include "TapeCells.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -20,7 +21,7 @@ constexpr int ExitInterrupted = 130;
 
 constexpr const char* StandardInput = "-";
 
-// A program or tape file as lines; "-" reads standard input, decoded as a file is.
+// A program file as lines; "-" reads standard input, decoded as a file is.
 TLineList ReadInputLines(const std::string& name, const TRunEnvironment& environment)
 {
     if (name != StandardInput)
@@ -30,14 +31,44 @@ TLineList ReadInputLines(const std::string& name, const TRunEnvironment& environ
     return SplitLines(DecodeFileText(bytes));
 }
 
-std::unique_ptr<TFastMachine> LoadMachine(const TLineList& program, const TLineList& tape)
+// A tape file straight into cells; "-" reads standard input, piece by piece as a file.
+TTapeCells ReadInputTape(const std::string& name, const TRunEnvironment& environment)
 {
-    TQuendal machine;
-    machine.LoadProgram(program);
-    machine.LoadTape(tape);
-    machine.Reset();
-    return std::make_unique<TFastMachine>(machine);
+    if (name != StandardInput)
+        return ReadTapeCells(name);
+    std::istream& in = environment.In ? *environment.In : std::cin;
+    TTapeReader reader;
+    std::vector<char> buffer(size_t(1) << 18);
+    while (in.read(buffer.data(), std::streamsize(buffer.size())) || in.gcount() > 0)
+        reader.Feed(std::string_view(buffer.data(), size_t(in.gcount())));
+    return reader.Finish();
 }
+
+// The program is read, checked and numbered once for a whole batch; only a
+// tape with another blank has it numbered again, as the blank is symbol 0.
+class TProgramCache {
+public:
+    explicit TProgramCache(const TLineList& program)
+    {
+        FMachine.LoadProgram(program);
+        FMachine.Reset();
+    }
+
+    // A machine as a freshly loaded and reset TQuendal would stand with this tape.
+    std::unique_ptr<TFastMachine> LoadMachine(TTapeCells tape)
+    {
+        if (!FProgram || FProgram->Symbols[0] != tape.Blank()) {
+            FProgram.reset();
+            FMachine.Blank = tape.Blank();
+            FProgram = std::make_shared<const TFastProgram>(FMachine);
+        }
+        return std::make_unique<TFastMachine>(FProgram, std::move(tape));
+    }
+
+private:
+    TQuendal FMachine;
+    std::shared_ptr<const TFastProgram> FProgram;
+};
 
 class TBatch {
 public:
@@ -50,11 +81,11 @@ public:
     bool Interrupted() const { return FInterrupted; }
 
     // Runs the tape with this 1-based number on a freshly loaded machine; returns its exit status.
-    int Run(const TLineList& program, size_t number)
+    int Run(TProgramCache& program, size_t number)
     {
         const std::string& tapeFile = FOptions.TapeFiles[number - 1];
         try {
-            return RunLoaded(LoadMachine(program, ReadInputLines(tapeFile, FEnvironment)), tapeFile, number);
+            return RunLoaded(program.LoadMachine(ReadInputTape(tapeFile, FEnvironment)), tapeFile, number);
         } catch (const TFileError& failure) {
             WriteError(FErr, failure.what());
             return ExitUsage;
@@ -130,9 +161,9 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
-    TLineList program;
+    std::unique_ptr<TProgramCache> program;
     try {
-        program = ReadInputLines(options->ProgramFile, environment);
+        program = std::make_unique<TProgramCache>(ReadInputLines(options->ProgramFile, environment));
     } catch (const TFileError& failure) {
         WriteError(err, failure.what());
         return ExitUsage;
@@ -144,7 +175,7 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
     TBatch batch(*options, environment, out, err);
     int status = 0;
     for (size_t number = 1; number <= options->TapeFiles.size(); ++number) {
-        status = std::max(status, batch.Run(program, number));
+        status = std::max(status, batch.Run(*program, number));
         if (batch.Interrupted())
             return ExitInterrupted;
     }

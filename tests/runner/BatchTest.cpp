@@ -39,6 +39,28 @@ TEST_F(Runner, batchPrintsOneBlockPerTapeHeadedByItsFile)
     EXPECT_EQ(run.out, "Banddatei: " + one + "\n" + first.out + "\nBanddatei: " + two + "\n" + second.out);
 }
 
+TEST_F(Runner, batchSharesTheProgramYetEachTapeGivesWhatItGivesAlone)
+{
+    // Tapes with other blanks, symbols only the tape has, no cells at all, and a
+    // tape that brings the program's symbols in another order.
+    const std::string program = Write("p.txt", "*s\t_\t1,r\tt\ns\t1\t_,r\ts\nt\t0\t\xC3\xA4,l\ts\n"
+                                               "t\t_\t0,r\t#e\nt\tx\t_,r\tt\n");
+    const std::vector<std::string> tapes = {
+        Write("a.txt", "1\n1\n_\n"),           Write("b.txt", "0\nx\n0\n"),
+        Write("c.txt", "q\nx\nr\n\xE4\nq\n"), Write("d.txt", ""),
+        Write("e.txt", "_\n0\n1\n_\n"),        Write("f.txt", "x\n1\n\n"),
+        Write("g.txt", "1\n1\n_\n"),
+    };
+    std::vector<std::string> args = {"--json", "--max-steps", "40", program};
+    args.insert(args.end(), tapes.begin(), tapes.end());
+    const std::vector<std::string> lines = Lines(RunWith(args).out);
+    ASSERT_EQ(lines.size(), tapes.size());
+    for (size_t i = 0; i < tapes.size(); ++i) {
+        const std::string alone = RunWith({"--json", "--max-steps", "40", program, tapes[i]}).out;
+        EXPECT_EQ(lines[i] + "\n", "{\"file\":\"" + tapes[i] + "\"," + alone.substr(1)) << tapes[i];
+    }
+}
+
 TEST_F(Runner, batchJsonHasAFileKeyAndTheLargestStatusWins)
 {
     const std::string program = Write("p.txt", "*s\t1\t1,r\ts\ns\tL\tL,l\ts\ns\tL\tL,l\ts\ns\tR\tR,r\ts\n");
