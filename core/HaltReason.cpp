@@ -2,7 +2,7 @@
 
 #include "Messages.h"
 
-THaltReason HaltReasonOf(bool halted, int64_t position, const std::string &state, const std::string &endState)
+THaltReason HaltReasonOf(bool halted, int64_t position, const std::string& state, const std::string& endState)
 {
     if (!halted)
         return THaltReason::None;
@@ -12,7 +12,7 @@ THaltReason HaltReasonOf(bool halted, int64_t position, const std::string &state
     return state == endState ? THaltReason::EndState : THaltReason::NoInstruction;
 }
 
-std::string HaltReasonText(THaltReason reason, const std::string &state, const std::string &lastRead)
+std::string HaltReasonText(THaltReason reason, const std::string& state, const std::string& lastRead)
 {
     switch (reason) {
     case THaltReason::EndState:

@@ -11,8 +11,8 @@ enum class THaltReason {
 };
 
 // Read off the fields a halted machine leaves (TQuendal's or TFastMachine's).
-THaltReason HaltReasonOf(bool halted, int64_t position, const std::string &state,
-                         const std::string &endState);
+THaltReason HaltReasonOf(bool halted, int64_t position, const std::string& state,
+                         const std::string& endState);
 
 // German, with state and symbol shown as they are; empty for None.
-std::string HaltReasonText(THaltReason reason, const std::string &state, const std::string &lastRead);
+std::string HaltReasonText(THaltReason reason, const std::string& state, const std::string& lastRead);

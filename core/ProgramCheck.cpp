@@ -21,14 +21,14 @@ std::string Quoted(std::string_view text)
     return std::string(text.substr(0, end)) + "…";
 }
 
-bool IsDirectionWord(const std::string &word)
+bool IsDirectionWord(const std::string& word)
 {
     return word == "l" || word == "left" || word == "links" || word == "r" || word == "right" ||
            word == "rechts";
 }
 
 // Bytes below 21 never reach a field, so "\x01" cannot occur inside one.
-std::string SituationKey(const tqdlInstruction &instruction)
+std::string SituationKey(const tqdlInstruction& instruction)
 {
     std::string key = instruction.State;
     key += '\x01';
@@ -38,7 +38,7 @@ std::string SituationKey(const tqdlInstruction &instruction)
 
 class TChecker {
   public:
-    explicit TChecker(const TProgramLines &program) : FProgram(program) {}
+    explicit TChecker(const TProgramLines& program) : FProgram(program) {}
 
     std::vector<TFinding> Run()
     {
@@ -52,11 +52,11 @@ class TChecker {
     }
 
   private:
-    const TProgramLines &FProgram;
+    const TProgramLines& FProgram;
     std::unordered_map<std::string, size_t> FWinner; // situation -> last instruction for it
     std::unordered_set<std::string_view> FHandled;   // states some instruction applies to
-    const TProgramLine *FLastStart = nullptr;
-    const TProgramLine *FLastEnd = nullptr;
+    const TProgramLine* FLastStart = nullptr;
+    const TProgramLine* FLastEnd = nullptr;
     std::vector<TFinding> FFindings;
 
     void Add(int64_t line, TFindingLevel level, std::string text)
@@ -67,7 +67,7 @@ class TChecker {
     void CollectSituations()
     {
         for (size_t i = 0; i < FProgram.Lines.size(); ++i) {
-            const tqdlInstruction &instruction = FProgram.Lines[i].Instruction;
+            const tqdlInstruction& instruction = FProgram.Lines[i].Instruction;
             FWinner[SituationKey(instruction)] = i;
             FHandled.insert(instruction.State);
         }
@@ -75,7 +75,7 @@ class TChecker {
 
     void FindLastMarks()
     {
-        for (const TProgramLine &line : FProgram.Lines) {
+        for (const TProgramLine& line : FProgram.Lines) {
             if (line.SetsStart)
                 FLastStart = &line;
             if (line.SetsEnd)
@@ -85,8 +85,8 @@ class TChecker {
 
     void CheckLine(size_t index)
     {
-        const TProgramLine &line = FProgram.Lines[index];
-        const tqdlInstruction &instruction = line.Instruction;
+        const TProgramLine& line = FProgram.Lines[index];
+        const tqdlInstruction& instruction = line.Instruction;
         if (!line.Separated && instruction.State.find(' ') != std::string::npos)
             Add(line.Number, TFindingLevel::Warning,
                 msg::FormatAll(msg::CheckNoTab, {Quoted(instruction.State)}));
@@ -107,7 +107,7 @@ class TChecker {
                 msg::FormatAll(msg::CheckUnhandledNext, {Quoted(instruction.NextState)}));
     }
 
-    void CheckDirection(const TProgramLine &line)
+    void CheckDirection(const TProgramLine& line)
     {
         const bool writesOrMoves = !line.Instruction.WriteSymbol.empty() || !line.DirectionWord.empty();
         if (!writesOrMoves || IsDirectionWord(line.DirectionWord))
@@ -120,8 +120,8 @@ class TChecker {
     }
 
     // A mark that a later line overrides with another name does not count.
-    void CheckMark(const TProgramLine &line, bool sets, const std::string &name, const TProgramLine *last,
-                   const char *text, const std::string &winner)
+    void CheckMark(const TProgramLine& line, bool sets, const std::string& name, const TProgramLine* last,
+                   const char* text, const std::string& winner)
     {
         if (!sets || name == winner)
             return;
@@ -132,21 +132,21 @@ class TChecker {
 
 } // namespace
 
-std::vector<TFinding> CheckProgram(const TLineList &lines)
+std::vector<TFinding> CheckProgram(const TLineList& lines)
 {
     const TProgramLines program = ReadProgramLines(lines);
     return TChecker(program).Run();
 }
 
-bool HasWarning(const std::vector<TFinding> &findings)
+bool HasWarning(const std::vector<TFinding>& findings)
 {
-    for (const TFinding &finding : findings)
+    for (const TFinding& finding : findings)
         if (finding.Level == TFindingLevel::Warning)
             return true;
     return false;
 }
 
-const char *LevelText(TFindingLevel level)
+const char* LevelText(TFindingLevel level)
 {
     return level == TFindingLevel::Warning ? msg::LevelWarning : msg::LevelHint;
 }

@@ -16,15 +16,15 @@ struct TFinding {
     TFindingLevel Level = TFindingLevel::Warning;
     std::string Text; // German
 
-    bool operator==(const TFinding &) const = default;
+    bool operator==(const TFinding&) const = default;
 };
 
 // Reports what in a program text is probably not what its author meant. Reads
 // the text as LoadProgram does and changes nothing. Findings come in line order
 // (line 0 first); the cost grows linearly with the text.
-std::vector<TFinding> CheckProgram(const TLineList &lines);
+std::vector<TFinding> CheckProgram(const TLineList& lines);
 
-bool HasWarning(const std::vector<TFinding> &findings);
+bool HasWarning(const std::vector<TFinding>& findings);
 
 // "Warnung" or "Hinweis".
-const char *LevelText(TFindingLevel level);
+const char* LevelText(TFindingLevel level);

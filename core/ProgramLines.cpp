@@ -3,31 +3,22 @@
 namespace {
 
 // Must stay in step with LoadProgram (ProgramText.cpp); the tests compare both.
-bool IsDropped(unsigned char c)
-{
-    return c < 21;
-}
+bool IsDropped(unsigned char c) { return c < 21; }
 
-char LowerAscii(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool IsLeftWord(const std::string &word)
-{
-    return word == "l" || word == "left" || word == "links";
-}
+bool IsLeftWord(const std::string& word) { return word == "l" || word == "left" || word == "links"; }
 
 } // namespace
 
-TProgramLines ReadProgramLines(const TLineList &lines)
+TProgramLines ReadProgramLines(const TLineList& lines)
 {
     TProgramLines result;
     int64_t number = 0;
     std::string previous;
     std::string state;
 
-    for (const std::string &line : lines) {
+    for (const std::string& line : lines) {
         ++number;
         if (line.empty())
             continue;

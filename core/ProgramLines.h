@@ -29,4 +29,4 @@ struct TProgramLines {
     std::string EndState;
 };
 
-TProgramLines ReadProgramLines(const TLineList &lines);
+TProgramLines ReadProgramLines(const TLineList& lines);

@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "HaltReason.h"
 #include "JsonText.h"
 #include "RunnerMessages.h"
 
@@ -31,6 +32,33 @@ const char* OutcomeKey(TRunOutcome outcome)
         return "left-edge";
     default:
         return "step-limit";
+    }
+}
+
+THaltReason MachineHaltReason(const TFastMachine& machine)
+{
+    return HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());
+}
+
+std::string ReasonText(const TFastMachine& machine, bool interrupted)
+{
+    const THaltReason reason = MachineHaltReason(machine);
+    if (reason == THaltReason::None)
+        return interrupted ? runmsg::ReasonInterrupted : runmsg::OutcomeStepLimit;
+    return HaltReasonText(reason, machine.State(), machine.LastRead());
+}
+
+const char* ReasonKey(const TFastMachine& machine, bool interrupted)
+{
+    switch (MachineHaltReason(machine)) {
+    case THaltReason::EndState:
+        return "end-state";
+    case THaltReason::NoInstruction:
+        return "no-instruction";
+    case THaltReason::LeftEdge:
+        return "left-edge";
+    default:
+        return interrupted ? "interrupted" : "step-limit";
     }
 }
 
@@ -82,7 +110,7 @@ void WriteTraceLine(std::ostream& out, const TFastMachine& machine)
         << '\t' << machine.LastWritten() << '\t' << MoveWord(machine.LastMoveLeft()) << '\n';
 }
 
-void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome)
+void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
 {
     out << runmsg::LabelOutcome << ' ' << OutcomeText(outcome) << '\n'
         << runmsg::LabelState << ' ' << machine.State() << '\n'
@@ -91,12 +119,13 @@ void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         << runmsg::LabelRead << ' ' << machine.LastRead() << '\n'
         << runmsg::LabelWritten << ' ' << machine.LastWritten() << '\n'
         << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
+        << runmsg::LabelReason << ' ' << ReasonText(machine, interrupted) << '\n'
         << runmsg::LabelTape << '\n';
     machine.ForEachCell([&out](const std::string& cell) { out << cell << '\n'; });
 }
 
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
-                     const std::string* tapeFile)
+                     const std::string* tapeFile, bool interrupted)
 {
     out << '{';
     if (tapeFile) {
@@ -120,7 +149,8 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         WriteJsonString(out, cell);
         separator = ",";
     });
-    out << "]}\n";
+    out << "],\"Reason\":\"" << ReasonKey(machine, interrupted) << "\",\"Line\":" << machine.LastLine()
+        << "}\n";
 }
 
 bool WriteTapeFile(const std::string& path, const TFastMachine& machine)

@@ -17,10 +17,11 @@ void WriteError(std::ostream& err, const std::string& message);
 void WriteFileHeader(std::ostream& out, const std::string& tapeFile);
 void WriteTraceHeader(std::ostream& out);
 void WriteTraceLine(std::ostream& out, const TFastMachine& machine);
-void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome);
+// interrupted: the run was stopped by the user (the reason then says so).
+void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted = false);
 // tapeFile, when given, goes first as a "file" key.
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
-                     const std::string* tapeFile = nullptr);
+                     const std::string* tapeFile = nullptr, bool interrupted = false);
 
 // Writes the tape as a tape file (one cell per line, CR LF), cell by cell; false on failure.
 bool WriteTapeFile(const std::string& path, const TFastMachine& machine);

@@ -1,5 +1,6 @@
 #include "Runner.h"
 
+#include "CheckReport.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
 #include "RunnerOptions.h"
@@ -129,9 +130,9 @@ private:
             }
         }
         if (FOptions.Json)
-            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr);
+            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted);
         else
-            WriteTextReport(FOut, *machine, outcome);
+            WriteTextReport(FOut, *machine, outcome, FInterrupted);
         FOut.flush();
 
         if (outcome == TRunOutcome::Halted && FOptions.ExpectState && machine->State() != *FOptions.ExpectState)
@@ -161,14 +162,18 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
         return 0;
     }
 
+    const std::string& programFile = options->CheckFile ? *options->CheckFile : options->ProgramFile;
     std::unique_ptr<TProgramCache> program;
     try {
-        program = std::make_unique<TProgramCache>(ReadInputLines(options->ProgramFile, environment));
+        TLineList lines = ReadInputLines(programFile, environment);
+        if (options->CheckFile)
+            return WriteCheckReport(out, programFile, lines);
+        program = std::make_unique<TProgramCache>(lines);
     } catch (const TFileError& failure) {
         WriteError(err, failure.what());
         return ExitUsage;
     } catch (const std::bad_alloc&) {
-        WriteError(err, runmsg::Format(runmsg::OutOfMemory, options->ProgramFile));
+        WriteError(err, runmsg::Format(runmsg::OutOfMemory, programFile));
         return ExitNoMemory;
     }
 

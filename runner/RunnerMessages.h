@@ -11,6 +11,7 @@ inline constexpr const char* ErrorPrefix = "quendal-run: ";
 
 inline constexpr const char* Usage =
     "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
+    "        quendal-run --check PROGRAMM\n"
     "\n"
     "F\xC3\xBChrt ein Quendal-Programm ohne Fenster auf einem Anfangsband aus:\n"
     "Programm und Band laden, zur\xC3\xBC" "cksetzen, dann Schritt f\xC3\xBCr Schritt bis zum Halt\n"
@@ -31,15 +32,25 @@ inline constexpr const char* Usage =
     "                       dasselbe (mit --trace immer Schritt f\xC3\xBCr Schritt)\n"
     "  --progress           w\xC3\xA4hrend langer L\xC3\xA4ufe die Schritte je Sekunde anzeigen\n"
     "                       (auf der Fehlerausgabe, nur im Terminal)\n"
+    "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
+    "                       PROGRAMM:ZEILE: Warnung: TEXT oder PROGRAMM:ZEILE: Hinweis: TEXT\n"
+    "                       (ohne ZEILE, wenn keine einzelne Zeile gemeint ist)\n"
     "  -h, --help           diese Hilfe zeigen\n"
     "  --version            die Versionsnummer zeigen\n"
     "\n"
     "Strg+C bricht den Lauf ab, gibt den Stand wie bei erreichter Schrittgrenze aus und\n"
     "endet mit Exit-Status 130.\n"
     "\n"
+    "Jedes Ergebnis nennt nach Grund: den Grund des Endes (Endzustand erreicht, kein Befehl\n"
+    "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht oder\n"
+    "abgebrochen); --json gibt ihn als \"Reason\" (end-state, no-instruction, left-edge,\n"
+    "step-limit, interrupted) und dazu \"Line\", die Programmzeile des zuletzt ausgef\xC3\xBChrten\n"
+    "Befehls (0, wenn noch keiner ausgef\xC3\xBChrt wurde).\n"
+    "\n"
     "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf oder\n"
     "Datei nicht lesbar, 3 Schrittgrenze erreicht, 4 in einem anderen als dem erwarteten\n"
-    "Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 130 abgebrochen.\n"
+    "Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 6 --check hat eine\n"
+    "Warnung gefunden, 130 abgebrochen.\n"
     "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n"
     "\n"
     "Optionen mit Wert gehen auch als --option=WERT, etwa --max-steps=1000. Ein - statt\n"
@@ -54,6 +65,7 @@ inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";
 inline constexpr const char* BadEngine =
     "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
+inline constexpr const char* CheckWithTapes = "--check pr\xC3\xBC" "ft nur ein Programm und nimmt keine B\xC3\xA4nder.";
 inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
@@ -67,8 +79,9 @@ inline constexpr const char* ProgressRate = "%1 Mio. Schritte/s";
 inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
 
 inline constexpr const char* OutcomeHalted = "Programm beendet";
-inline constexpr const char* OutcomeLeftEdge = "Band nach links verlassen";
+inline constexpr const char* OutcomeLeftEdge = msg::HaltLeftEdge;
 inline constexpr const char* OutcomeStepLimit = "Schrittgrenze erreicht";
+inline constexpr const char* ReasonInterrupted = "mit Strg+C abgebrochen";
 
 inline constexpr const char* LabelFile = "Banddatei:";
 inline constexpr const char* LabelOutcome = "Ergebnis:";
@@ -78,6 +91,7 @@ inline constexpr const char* LabelSteps = "Schritte:";
 inline constexpr const char* LabelRead = "gelesen:";
 inline constexpr const char* LabelWritten = "geschrieben:";
 inline constexpr const char* LabelMove = "Bewegung:";
+inline constexpr const char* LabelReason = "Grund:";
 inline constexpr const char* LabelTape = "Band:";
 inline constexpr const char* MoveLeft = "links";
 inline constexpr const char* MoveRight = "rechts";

@@ -96,6 +96,11 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             if (!takeValue(state))
                 return std::nullopt;
             options.ExpectState = state;
+        } else if (arg == "--check") {
+            std::string program;
+            if (!takeValue(program))
+                return std::nullopt;
+            options.CheckFile = program;
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
@@ -128,6 +133,13 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
 
     if (options.Help || options.Version)
         return options;
+    if (options.CheckFile) {
+        if (!files.empty()) {
+            error = runmsg::CheckWithTapes;
+            return std::nullopt;
+        }
+        return options;
+    }
     if (options.Json && options.Trace) {
         error = runmsg::TraceWithJson;
         return std::nullopt;

@@ -20,6 +20,7 @@ struct TRunnerOptions {
     bool Progress = false;
     TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
+    std::optional<std::string> CheckFile; // --check: only this program is checked, nothing runs
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;

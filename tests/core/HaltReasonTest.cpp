@@ -6,8 +6,8 @@
 namespace {
 
 struct ReasonCase {
-    const char *name;
-    friend void PrintTo(const ReasonCase &c, std::ostream *out) { *out << c.name; }
+    const char* name;
+    friend void PrintTo(const ReasonCase& c, std::ostream* out) { *out << c.name; }
     bool halted;
     int64_t position;
     std::string state, endState;
@@ -18,7 +18,7 @@ class HaltReasons : public testing::TestWithParam<ReasonCase> {};
 
 TEST_P(HaltReasons, readOffTheMachinesFields)
 {
-    const ReasonCase &c = GetParam();
+    const ReasonCase& c = GetParam();
     EXPECT_EQ(HaltReasonOf(c.halted, c.position, c.state, c.endState), c.expected);
 }
 

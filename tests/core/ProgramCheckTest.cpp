@@ -8,7 +8,7 @@
 
 #include <random>
 
-void PrintTo(const TFinding &f, std::ostream *out)
+void PrintTo(const TFinding& f, std::ostream* out)
 {
     *out << "{" << f.Line << ", " << LevelText(f.Level) << ", \"" << f.Text << "\"}";
 }
@@ -18,14 +18,14 @@ namespace {
 constexpr auto W = TFindingLevel::Warning;
 constexpr auto H = TFindingLevel::Hint;
 
-std::string Fill(const char *text, std::initializer_list<std::string_view> args)
+std::string Fill(const char* text, std::initializer_list<std::string_view> args)
 {
     return msg::FormatAll(text, args);
 }
 
 struct CheckCase {
-    const char *name;
-    friend void PrintTo(const CheckCase &c, std::ostream *out) { *out << c.name; }
+    const char* name;
+    friend void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
     TLineList lines;
     std::vector<TFinding> expected;
 };
@@ -106,7 +106,7 @@ TEST(ProgramCheckClassics, wellFormedMachinesGiveNoFindings)
          "q1\tb\tY,L\tq2", "q2\ta\ta,L\tq2", "q2\tY\tY,L\tq2", "q2\tX\tX,R\tq0", "q3\tY\tY,R\tq3",
          "q3\t_\t_,L\tq4", "#q4"},
     };
-    for (const TLineList &machine : machines)
+    for (const TLineList& machine : machines)
         EXPECT_EQ(CheckProgram(machine), std::vector<TFinding>{}) << machine[0];
 }
 
@@ -120,7 +120,7 @@ TEST(ProgramCheckResult, warningDecidesTheVerdict)
 }
 
 // The check must see exactly the instructions the machine loads.
-void ExpectSameAsMachine(const TLineList &text)
+void ExpectSameAsMachine(const TLineList& text)
 {
     TQuendal machine;
     machine.LoadProgram(text);
@@ -146,7 +146,7 @@ TEST(ProgramLinesAsTheMachineReadsThem, handWrittenTexts)
          "1\t1\t0\t1", "x\ty\tz,LiNkS\tw;\t"},
         {"*", "#", "", ";", "\t1\t1,l"},
     };
-    for (const TLineList &text : texts)
+    for (const TLineList& text : texts)
         ExpectSameAsMachine(text);
 }
 
@@ -156,9 +156,9 @@ TEST(ProgramLinesAsTheMachineReadsThem, randomTextsOfSeparatorsAndMarkers)
     std::mt19937 random(8);
     for (int text = 0; text < 300; ++text) {
         TLineList lines(random() % 12);
-        for (std::string &line : lines) {
+        for (std::string& line : lines) {
             line.resize(random() % 14);
-            for (char &c : line)
+            for (char& c : line)
                 c = alphabet[random() % alphabet.size()];
         }
         ExpectSameAsMachine(lines);
@@ -176,9 +176,9 @@ TEST(ProgramCheckBadInput, hugeAndBinaryTextsAreCheckedWithoutHarm)
 
     std::mt19937 random(3);
     TLineList garbage(20'000);
-    for (std::string &line : garbage) {
+    for (std::string& line : garbage) {
         line.resize(random() % 200);
-        for (char &c : line)
+        for (char& c : line)
             c = static_cast<char>(random());
     }
 
@@ -186,10 +186,10 @@ TEST(ProgramCheckBadInput, hugeAndBinaryTextsAreCheckedWithoutHarm)
     const TLineList longLines = {megabytes + " with spaces", "*" + megabytes + "\t" + megabytes + "\t" +
                                                                  megabytes + ",nowhere\t" + megabytes};
 
-    for (const TLineList *text : std::initializer_list<const TLineList *>{&manyLines, &garbage, &longLines}) {
+    for (const TLineList* text : std::initializer_list<const TLineList*>{&manyLines, &garbage, &longLines}) {
         const auto findings = CheckProgram(*text);
         EXPECT_FALSE(findings.empty());
-        for (const TFinding &finding : findings) {
+        for (const TFinding& finding : findings) {
             EXPECT_GE(finding.Line, 0);
             EXPECT_LE(finding.Line, static_cast<int64_t>(text->size()));
             EXPECT_LT(finding.Text.size(), 600u);

@@ -133,6 +133,7 @@ TEST_F(Runner, interruptReportsTheRunSoFarAsAStepLimitAndSkipsTheRest)
     ASSERT_EQ(lines.size(), 1u) << run.out;
     EXPECT_NE(lines[0].find("\"outcome\":\"step-limit\""), std::string::npos);
     EXPECT_NE(lines[0].find("\"Halted\":false"), std::string::npos);
+    EXPECT_NE(lines[0].find("\"Reason\":\"interrupted\""), std::string::npos) << lines[0];
 }
 
 TEST_F(Runner, longRunShowsProgressOnATerminalUntilInterrupted)
@@ -149,6 +150,7 @@ TEST_F(Runner, longRunShowsProgressOnATerminalUntilInterrupted)
     user.join();
     EXPECT_EQ(run.status, 130);
     EXPECT_EQ(run.out.rfind("Ergebnis: Schrittgrenze erreicht\nZustand: ", 0), 0u) << run.out;
+    EXPECT_NE(run.out.find("\nGrund: mit Strg+C abgebrochen\n"), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(" Schritte, "), std::string::npos) << run.err;
     EXPECT_NE(run.err.find(" Mio. Schritte/s"), std::string::npos) << run.err;
 }

@@ -1,3 +1,4 @@
+#include "HaltReason.h"
 #include "JsonText.h"
 #include "QuendalImpl.h"
 #include "RunnerFixture.h"
@@ -36,11 +37,17 @@ LiteralRun StepLiterally(const std::string& programFile, const std::string& tape
                                                                                  : "Programm beendet";
     const char* key = !m.Halted ? "step-limit" : m.Position < 0 ? "left-edge" : "halted";
     run.status = !m.Halted ? 3 : m.Position < 0 ? 1 : 0;
+    const THaltReason reason = HaltReasonOf(m.Halted, m.Position, m.State, m.EndState);
+    const char* reasonKey = !m.Halted                                 ? "step-limit"
+                            : reason == THaltReason::LeftEdge        ? "left-edge"
+                            : reason == THaltReason::EndState        ? "end-state"
+                                                                      : "no-instruction";
+    const std::string reasonText = !m.Halted ? "Schrittgrenze erreicht" : HaltReasonText(reason, m.State, m.LastRead);
 
     std::ostringstream text, json;
     text << "Ergebnis: " << outcome << "\nZustand: " << m.State << "\nPosition: " << m.Position
          << "\nSchritte: " << m.Steps << "\ngelesen: " << m.LastRead << "\ngeschrieben: " << m.LastWritten
-         << "\nBewegung: " << Move(m.LastMoveLeft) << "\nBand:\n";
+         << "\nBewegung: " << Move(m.LastMoveLeft) << "\nGrund: " << reasonText << "\nBand:\n";
     json << "{\"outcome\":\"" << key << "\",\"State\":";
     WriteJsonString(json, m.State);
     json << ",\"Position\":" << m.Position << ",\"Steps\":" << m.Steps << ",\"LastRead\":";
@@ -59,7 +66,7 @@ LiteralRun StepLiterally(const std::string& programFile, const std::string& tape
         WriteJsonString(json, m.Tape[i]);
         run.tapeFile += m.Tape[i] + "\r\n";
     }
-    json << "]}\n";
+    json << "],\"Reason\":\"" << reasonKey << "\",\"Line\":" << m.LastLine << "}\n";
     run.text = text.str();
     run.trace = trace.str() + run.text;
     run.json = json.str();

@@ -20,6 +20,7 @@ TEST_F(Runner, sampleRunPrintsTheStatusAndTheFinalTape)
                        "gelesen: 0\n"
                        "geschrieben: 0\n"
                        "Bewegung: rechts\n"
+                       "Grund: Endzustand erreicht\n"
                        "Band:\n"
                        "0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n0\n1\n0\n0\n1\n0\n");
 }
@@ -31,7 +32,8 @@ TEST_F(Runner, jsonIsOneObjectWithEveryField)
     EXPECT_EQ(run.out, "{\"outcome\":\"halted\",\"State\":\"2\",\"Position\":10,\"Steps\":11,"
                        "\"LastRead\":\"0\",\"LastWritten\":\"0\",\"LastMoveLeft\":false,\"Halted\":true,"
                        "\"StartState\":\"1\",\"EndState\":\"2\",\"Tape\":[\"0\",\"0\",\"0\",\"0\",\"0\",\"0\","
-                       "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"0\",\"1\",\"0\"]}\n");
+                       "\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"0\",\"1\",\"0\",\"0\",\"1\",\"0\"],"
+                       "\"Reason\":\"end-state\",\"Line\":9}\n");
 }
 
 TEST_F(Runner, jsonEscapesStrings)
