@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
+#include "Engine.h"
 #include "FastMachine.h"
+#include "TapeCells.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -82,40 +84,113 @@ void Load(TQuendal& machine, const TLineList& program, const TLineList& tape)
     machine.Reset();
 }
 
+struct TSettings {
+    size_t denseLimit = TFastMachine::DefaultDenseLimit;
+    bool takeOverAgain = false; // a new fast machine from the stored fields after every slice
+    bool freshEngine = false;   // a new engine on the same machine after every slice
+};
+
+// One engine kind running its own fast machine; its TQuendal receives what the machine stores.
+class TEngineRun {
+public:
+    TEngineRun(TEngineKind kind, const TSettings& settings) : FKind(kind), FSettings(settings)
+    {
+        Mirror.ShowMessage = FMessages.Counter(); // steps before the takeover count as the engine's
+    }
+
+    TQuendal Mirror;
+
+    void Start(std::unique_ptr<TFastMachine> machine)
+    {
+        FEngine.reset();
+        FMachine = std::move(machine);
+        FMachine->ShowMessage = FMessages.Counter();
+        FEngine = MakeEngine(*FMachine, FKind);
+    }
+
+    void RunSlice(const TQuendal& stepped, int64_t limit)
+    {
+        const std::string name = "engine " + std::to_string(static_cast<int>(FKind));
+        FEngine->Run(limit);
+        CheckEqual(FEngine->Steps(), stepped.Steps, name + ": Steps before Sync");
+        CheckEqual(FEngine->Halted(), stepped.Halted, name + ": Halted before Sync");
+        CheckEqual(FEngine->State(), stepped.State, name + ": State before Sync");
+        FEngine->Sync();
+        CheckFastMachine(stepped, *FMachine);
+        CheckEqual(FMessages.count, StepMessages, name + ": left-edge messages");
+        FMachine->StoreInto(Mirror);
+        CheckSameMachine(stepped, Mirror, name + ": fast machine stored into TQuendal");
+        if (FSettings.takeOverAgain)
+            Start(std::make_unique<TFastMachine>(Mirror, FSettings.denseLimit));
+        else if (FSettings.freshEngine)
+            FEngine = MakeEngine(*FMachine, FKind);
+    }
+
+    int StepMessages = 0; // what TQuendal has shown so far
+
+private:
+    TEngineKind FKind;
+    const TSettings& FSettings;
+    TMessages FMessages;
+    std::unique_ptr<TFastMachine> FMachine;
+    std::unique_ptr<TEngine> FEngine;
+};
+
+TTapeCells ReadCells(std::string_view bytes, size_t piece)
+{
+    TTapeReader reader;
+    for (size_t at = 0; at < bytes.size(); at += piece)
+        reader.Feed(bytes.substr(at, piece));
+    return reader.Finish();
+}
+
 } // namespace
 
-// Input: flags, steps made before the fast machine takes over, program, NUL,
+// Input: flags, steps made before the fast machines take over, program, NUL,
 // tape, NUL, then one byte per slice of steps.
 int FuzzMachines(const uint8_t* data, size_t size)
 {
     TFuzzInput input(data, size);
     const uint8_t flags = input.Byte();
-    const bool sparseTable = flags & 1;   // the hash index instead of the dense table
-    const bool takeOverAgain = flags & 2; // a new fast machine after every slice, as a paused run resumes
-    const bool decodeAsFile = flags & 4;  // the lines as a file gives them, else raw bytes
+    TSettings settings;
+    settings.denseLimit = flags & 1 ? 0 : TFastMachine::DefaultDenseLimit; // the hash index
+    settings.takeOverAgain = flags & 2;                                    // as a paused run resumes
+    const bool decodeAsFile = flags & 4; // the lines as a file gives them, else raw bytes
+    settings.freshEngine = flags & 16;
     const int64_t before = input.Byte();
+    // The tape read straight into cells, as quendal-run loads it; only for a freshly loaded machine.
+    const bool fromCells = flags & 8 && before == 0;
     const auto lines = [&](std::string_view bytes) {
         return decodeAsFile ? SplitLines(DecodeFileText(bytes)) : SplitLines(bytes);
     };
     const TLineList program = lines(input.Section());
-    const TLineList tape = lines(input.Section());
+    const std::string_view tapeBytes = input.Section();
+    const TLineList tape = fromCells ? SplitLines(DecodeFileText(tapeBytes)) : lines(tapeBytes);
 
-    TQuendal stepped, mirror;
-    TMessages steppedMessages, fastMessages;
+    TQuendal stepped;
+    TMessages steppedMessages;
     stepped.ShowMessage = steppedMessages.Counter();
-    mirror.ShowMessage = fastMessages.Counter(); // its steps before the takeover count as the fast machine's
     Load(stepped, program, tape);
-    Load(mirror, program, tape);
     for (int64_t i = 0; i < before && !stepped.Halted; ++i)
         stepped.Step();
-    for (int64_t i = 0; i < before && !mirror.Halted; ++i)
-        mirror.Step();
-    CheckSameMachine(stepped, mirror, "two machines stepped alike");
 
-    const size_t denseLimit = sparseTable ? 0 : TFastMachine::DefaultDenseLimit;
-    auto fast = std::make_unique<TFastMachine>(mirror, denseLimit);
-    fast->ShowMessage = fastMessages.Counter();
-    CheckFastMachine(stepped, *fast);
+    std::vector<std::unique_ptr<TEngineRun>> runs;
+    for (const TEngineKind kind : {TEngineKind::Step, TEngineKind::Macro, TEngineKind::Auto}) {
+        auto run = std::make_unique<TEngineRun>(kind, settings);
+        Load(run->Mirror, program, tape);
+        for (int64_t i = 0; i < before && !run->Mirror.Halted; ++i)
+            run->Mirror.Step();
+        CheckSameMachine(stepped, run->Mirror, "two machines stepped alike");
+        if (fromCells) {
+            auto numbered = std::make_shared<const TFastProgram>(run->Mirror, settings.denseLimit);
+            auto machine = std::make_unique<TFastMachine>(numbered, ReadCells(tapeBytes, 1 + flags / 32));
+            CheckFastMachine(stepped, *machine);
+            run->Start(std::move(machine));
+        } else {
+            run->Start(std::make_unique<TFastMachine>(run->Mirror, settings.denseLimit));
+        }
+        runs.push_back(std::move(run));
+    }
 
     int64_t limit = stepped.Steps;
     for (int slice = 1; limit < MaxSteps; ++slice) {
@@ -123,14 +198,9 @@ int FuzzMachines(const uint8_t* data, size_t size)
         limit = last ? MaxSteps : std::min(MaxSteps, limit + SliceLength(input.Byte()));
         while (!stepped.Halted && stepped.Steps < limit)
             stepped.Step();
-        fast->Run(limit);
-        CheckFastMachine(stepped, *fast);
-        CheckEqual(fastMessages.count, steppedMessages.count, "left-edge messages");
-        fast->StoreInto(mirror);
-        CheckSameMachine(stepped, mirror, "fast machine stored into TQuendal");
-        if (takeOverAgain) {
-            fast = std::make_unique<TFastMachine>(mirror, denseLimit);
-            fast->ShowMessage = fastMessages.Counter();
+        for (const auto& run : runs) {
+            run->StepMessages = steppedMessages.count;
+            run->RunSlice(stepped, limit);
         }
     }
     return 0;

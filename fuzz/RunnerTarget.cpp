@@ -32,6 +32,7 @@ struct TExpected {
 struct TOptions {
     bool json = false, trace = false, tapeOut = false, expectState = false;
     int64_t maxSteps = 0;
+    const char* engine = nullptr; // --engine's value, or none for the default
     std::string expectedState;
     std::vector<std::string> tapeFiles;
     std::string programFile;
@@ -84,6 +85,8 @@ std::vector<std::string> Lines(const std::string& text)
 TOutput Run(const TOptions& options, const std::string& tapeOut)
 {
     std::vector<std::string> args = {"--max-steps", std::to_string(options.maxSteps)};
+    if (options.engine)
+        args.insert(args.end(), {"--engine", options.engine});
     if (options.json)
         args.push_back("--json");
     if (options.trace)
@@ -215,6 +218,15 @@ void CheckBool(const TJson& object, std::string_view key, bool expected)
     CheckEqual(Member(object, key, TJson::TKind::Bool).Bool, expected, key);
 }
 
+const char* ReasonKey(const TExpected& e)
+{
+    const TQuendal& m = *e.machine;
+    return e.outcome == TOutcome::StepLimit  ? "step-limit"
+           : e.outcome == TOutcome::LeftEdge ? "left-edge"
+           : m.State == m.EndState           ? "end-state"
+                                             : "no-instruction";
+}
+
 void CheckJsonReport(const TJson& report, const TExpected& e, bool several)
 {
     Check(report.Kind == TJson::TKind::Object, "a JSON line is no object");
@@ -235,6 +247,8 @@ void CheckJsonReport(const TJson& report, const TExpected& e, bool several)
     CheckString(report, "EndState", m.EndState);
     if (report.Member("Line"))
         CheckNumber(report, "Line", m.LastLine);
+    if (report.Member("Reason"))
+        CheckString(report, "Reason", ReasonKey(e));
     const TJson& tape = Member(report, "Tape", TJson::TKind::Array);
     CheckEqual(tape.Items.size(), m.Tape.size(), "cells in the JSON tape");
     for (size_t i = 0; i < m.Tape.size(); ++i) {
@@ -282,6 +296,8 @@ int FuzzRunner(const uint8_t* data, size_t size)
     const bool jsonWithTrace = flags & 8; // a usage error
     const size_t tapes = std::max(1, flags >> 4 & 3);
     options.maxSteps = input.Word() % (MaxSteps + 1);
+    static constexpr const char* Engines[] = {nullptr, "step", "macro", "auto"};
+    options.engine = Engines[flags >> 6];
 
     const fs::path& folder = ScratchFolder();
     options.programFile = (folder / "program.txt").string();

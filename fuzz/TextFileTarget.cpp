@@ -1,5 +1,6 @@
 #include "FuzzSupport.h"
 
+#include "TapeCells.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -71,12 +72,38 @@ void CheckLines(std::string_view text, const TLineList& lines)
     Check(SplitLines(crlf) == lines, "lines written with CR LF do not split back into the same lines");
 }
 
+void CheckCells(const TTapeCells& cells, const TLineList& lines, const std::string& what)
+{
+    CheckEqual(cells.Count, static_cast<uint64_t>(lines.size()), what + ": number of cells");
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const uint32_t symbol = cells.Symbol(i);
+        Check(symbol < cells.Names.size(), what + ": cell numbered past the names", std::to_string(i));
+        CheckEqual(cells.Names[symbol], lines[i], what + ": cell " + std::to_string(i));
+    }
+    CheckEqual(cells.Blank(), lines.empty() ? std::string() : lines.back(), what + ": blank");
+    TLineList names = cells.Names;
+    std::sort(names.begin(), names.end());
+    Check(std::adjacent_find(names.begin(), names.end()) == names.end(), what + ": two names alike");
+}
+
+// A tape as quendal-run reads it, straight into cells, handed over in pieces of every size.
+void CheckTapeReader(std::string_view bytes, const TLineList& lines)
+{
+    for (const size_t piece : {size_t(1), size_t(2), size_t(5), bytes.size()}) {
+        TTapeReader reader;
+        for (size_t at = 0; at < bytes.size(); at += std::max<size_t>(piece, 1))
+            reader.Feed(bytes.substr(at, piece));
+        CheckCells(reader.Finish(), lines, "tape read in pieces of " + std::to_string(piece));
+    }
+}
+
 void CheckFileReading(std::string_view bytes, const TLineList& lines)
 {
     const auto path = ScratchFolder() / "text-file.txt";
     WriteFile(path, bytes);
     CheckEqual(ReadFileBytes(path.string()), std::string(bytes), "file bytes read back");
     Check(ReadTextFileLines(path.string()) == lines, "file lines differ from decoding and splitting its bytes");
+    CheckCells(ReadTapeCells(path.string()), lines, "tape file read into cells");
 }
 
 } // namespace
@@ -89,6 +116,7 @@ int FuzzTextFile(const uint8_t* data, size_t size)
     const TLineList lines = SplitLines(text);
     CheckLines(text, lines);
     CheckLines(bytes, SplitLines(bytes));
+    CheckTapeReader(bytes, lines);
     CheckFileReading(bytes, lines);
     return 0;
 }

@@ -16,6 +16,8 @@ NO_START = b"a\t1\t0,r\ta\n"
 INHERITED = b"*q\t0\t1,r\tq\n\t1\t0,left\tq\n;comment\n\t\t\t\tq\n"
 MANY_SYMBOLS = b"*m\t" + b"\n".join(b"m\t%d\t%d,r\tm" % (i, i + 1) for i in range(300)) + b"\n"
 WIDE_TAPE = b"\n".join(b"%d" % i for i in range(300)) + b"\n"
+# A binary counter: long runs over blocks of equal cells, the macro engine's ground.
+COUNTER = b"*go\t$\t$,r\tinc\ninc\t1\t0,r\tinc\ninc\t0\t1,l\tback\ninc\t_\t1,l\tback\nback\t0\t0,l\tback\nback\t1\t1,l\tback\nback\t$\t$,r\tinc\n"
 CP1252 = b"*z\xe4\t\xfc\t\x80,r\t#z\xe4\n"
 
 TEXT_FILES = {
@@ -57,6 +59,10 @@ MACHINES = {
     "two-byte-cells": machines(0, 0, MANY_SYMBOLS, WIDE_TAPE, b"\x10\xf3"),
     "two-byte-cells-sparse": machines(3, 5, MANY_SYMBOLS, WIDE_TAPE, b"\x40\x40"),
     "windows-1252": machines(4, 0, CP1252, b"\xfc\n\xfc\n"),
+    "from-cells-pieces": machines(8 | 4 | 64, 0, PROGRAM, b"\xef\xbb\xbf" + TAPE, b"\x03\x03"),
+    "from-cells-windows-1252": machines(8 | 32, 0, CP1252, b"\xfc\r\n\xe4\r\n", b"\x01"),
+    "counter-fresh-engines": machines(16, 0, COUNTER, b"$\n_\n", b"\x40\xf2\x40"),
+    "counter-long-slices": machines(0, 0, COUNTER, b"$\n1\n1\n_\n", b"\xf1\xf1\x01\x10"),
 }
 
 
@@ -65,6 +71,7 @@ def runner(flags, steps, program, tapes, expect=b""):
 
 
 TRACE, TAPE_OUT, EXPECT, JSON_WITH_TRACE = 1, 2, 4, 8
+STEP, MACRO, AUTO = 64, 128, 192
 RUNNER = {
     "sample": runner(0, 1000, PROGRAM, [TAPE]),
     "sample-trace": runner(TRACE, 1000, PROGRAM, [TAPE]),
@@ -80,6 +87,9 @@ RUNNER = {
     "empty-cells": runner(TAPE_OUT, 10, b"*e\t\t,r\te\n", [b"\n\n\n"]),
     "controls-in-cells": runner(TRACE, 10, b"*c\t\x01\t\t,r\tc\n", [b"\x01\x02\t\n\x7f\n"]),
     "wide-tape": runner(TAPE_OUT, 400, MANY_SYMBOLS, [WIDE_TAPE]),
+    "beaver-macro": runner(MACRO | TAPE_OUT, 3000, BEAVER, [b"0\n"]),
+    "counter-step": runner(STEP, 3000, COUNTER, [b"$\n_\n"]),
+    "counter-auto-batch": runner(AUTO | TAPE_OUT, 2500, COUNTER, [b"$\n_\n", b"$\n1\n1\n0\n_\n"]),
 }
 
 
