@@ -46,3 +46,21 @@ inline TLineList RingProgram(int instructions)
     }
     return program;
 }
+
+// A binary counter in a register of width cells, lowest digit on the right, that
+// walks the whole register on every increment: from the left marker to the end,
+// carrying back, then back to the marker. It halts when the register overflows.
+inline TLineList CounterProgram()
+{
+    return {"*r\t<\t<,r\tr", "r\t0\t0,r\tr", "r\t1\t1,r\tr", "r\t_\t_,l\tc",
+            "c\t1\t0,l\tc",  "c\t0\t1,l\tb", "c\t<\t<,r\th",
+            "b\t0\t0,l\tb",  "b\t1\t1,l\tb", "b\t<\t<,r\tr", "#h"};
+}
+
+inline TLineList CounterTape(int width)
+{
+    TLineList tape(size_t(width) + 2, "0");
+    tape.front() = "<";
+    tape.back() = "_";
+    return tape;
+}

@@ -1,12 +1,14 @@
 #include "Engine.h"
 
+#include "MacroEngine.h"
 #include "StepEngine.h"
 
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
 {
     switch (kind) {
-    case TEngineKind::Step:
     case TEngineKind::Macro:
+        return std::make_unique<TMacroEngine>(machine);
+    case TEngineKind::Step:
     case TEngineKind::Auto:
         break;
     }

@@ -3,6 +3,7 @@
 #include "Messages.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -198,6 +199,50 @@ template <typename Cell, bool Dense, bool Record> void TFastMachine::RunCells(in
         if (ShowMessage)
             ShowMessage(msg::LeftEdge);
     }
+}
+
+void TFastMachine::Executed(uint32_t instruction)
+{
+    const TFastProgram::TInstructionIds& ids = FProgram->Instructions[instruction];
+    FLastWritten = ids.Write;
+    FLastMoveLeft = ids.MoveLeft;
+    FLastRead = ids.Read;
+    FCurrentInstruction = instruction;
+    FCurrentMarked = false;
+    FLastLine = FProgram->InstructionLines[instruction];
+}
+
+void TFastMachine::HaltOn(uint32_t read, uint32_t instruction)
+{
+    FHalted = true;
+    FLastRead = read;
+    if (instruction != None)
+        FCurrentInstruction = instruction;
+    FCurrentMarked = instruction == None;
+}
+
+void TFastMachine::TakeOver(const TRunResult& run)
+{
+    FRow = run.State * FProgram->RowWidth;
+    FSteps = run.Steps;
+    FPosition = run.Position;
+    if (run.LastInstruction != None)
+        Executed(run.LastInstruction);
+    if (run.HaltingStep)
+        HaltOn(run.HaltRead, run.HaltInstruction);
+    FHalted = run.Halted;
+}
+
+void* TFastMachine::ResizeTape(uint64_t cells)
+{
+    if (cells > static_cast<uint64_t>(MaxCells))
+        throw TTapeTooLong("tape");
+    if (cells > FCellCount)
+        FCells.Reserve(cells * FCellBytes);
+    else // cells past the end stay zero, the blank, as growing expects
+        std::memset(static_cast<char*>(FCells.Data()) + cells * FCellBytes, 0, (FCellCount - cells) * FCellBytes);
+    FCellCount = cells;
+    return FCells.Data();
 }
 
 template <typename Cell> void TFastMachine::Grow(int64_t position)

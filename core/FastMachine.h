@@ -5,6 +5,7 @@
 #include "QuendalImpl.h"
 #include "TapeCells.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -80,9 +81,28 @@ public:
     // Writes every field a run changes back into machine, tape included.
     void StoreInto(TQuendal& machine) const;
 
-private:
+    // For engines that run on their own copy of the tape (Engine.h).
     using TAction = TFastProgram::TAction;
     static constexpr uint32_t None = TFastProgram::None;
+    // What the state with this number does on the symbol with this number; Next is a state number.
+    TAction Lookup(uint32_t state, uint32_t symbol) const;
+    const std::string& StateName(uint32_t state) const { return FProgram->States[state]; }
+
+    // The fields an engine's run ends with; its tape comes back through ResizeTape.
+    struct TRunResult {
+        uint32_t State = 0;
+        int64_t Steps = 0, Position = 0;
+        uint32_t LastInstruction = None; // executed last, None if the run executed none
+        bool Halted = false;
+        bool HaltingStep = false;        // halted by a step that found no instruction or the end state
+        uint32_t HaltRead = 0;           // that step's symbol
+        uint32_t HaltInstruction = None; // and its matching instruction, if any
+    };
+    void TakeOver(const TRunResult& run);
+    // Makes the tape cells long (new cells blank) and returns its cells, CellBytes() each.
+    void* ResizeTape(uint64_t cells);
+
+private:
 
     std::shared_ptr<const TFastProgram> FProgram;
     std::vector<std::string> FTapeSymbols; // numbered after the program's symbols
@@ -106,7 +126,25 @@ private:
     template <bool Record> void RunWidth(int64_t limit, TStepRecord* records);
     template <typename Cell, bool Dense, bool Record> void RunCells(int64_t limit, TStepRecord* records);
     template <typename Cell> void Grow(int64_t position);
+    void Executed(uint32_t instruction);
+    void HaltOn(uint32_t read, uint32_t instruction);
 };
+
+inline TFastMachine::TAction TFastMachine::Lookup(uint32_t state, uint32_t symbol) const
+{
+    const TFastProgram& program = *FProgram;
+    TAction action;
+    if (program.Dense) {
+        action = program.Table[size_t(state) * program.RowWidth + std::min(symbol, program.OtherColumn)];
+    } else {
+        const auto found = program.Sparse.find(uint64_t(state) << 32 | symbol);
+        if (found != program.Sparse.end())
+            action = found->second;
+    }
+    if (action.Next != None)
+        action.Next /= program.RowWidth;
+    return action;
+}
 
 template <typename Visit> void TFastMachine::ForEachSymbol(Visit&& visit) const
 {

@@ -1,0 +1,376 @@
+#include "BlockEngine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A move is worked out for at most this many steps; longer stays inside a block
+// are stepped cell by cell, which also catches a machine looping in one block.
+constexpr uint32_t MaxMoveSteps = 1 << 14;
+// The endless blanks right of the tape: more blocks than any run can reach.
+constexpr int64_t Endless = INT64_MAX / 4;
+
+uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
+
+} // namespace
+
+TBlockEngine::TBlockEngine(TFastMachine& machine, int blockLength)
+    : FMachine(machine), FK(blockLength), FOpenCells(blockLength), FScratch(blockLength)
+{
+    FMaxBlock = (TFastMachine::MaxCells - 1 - FK) / FK - 1;
+    FBlockIndex.assign(64, 0);
+    FMoveTable.resize(1024);
+    FBlanks = Intern(std::vector<uint32_t>(FK, 0).data());
+    Load();
+}
+
+void TBlockEngine::Load()
+{
+    FState = FMachine.StateId();
+    FSteps = FMachine.Steps();
+    FHalted = FMachine.Halted();
+    const int64_t position = FMachine.Position();
+    const auto length = static_cast<int64_t>(FMachine.TapeSize());
+    FLength = length;
+    if (FHalted)
+        return;
+    if (position < 0 || position / FK > FMaxBlock) {
+        FHandedOver = true; // the machine itself fails or refuses as stepping does
+        return;
+    }
+
+    const int64_t blocks = (length + FK - 1) / FK;
+    const int64_t head = position / FK;
+    const auto blockAt = [&](int64_t block) {
+        for (int i = 0; i < FK; ++i) {
+            const int64_t cell = block * FK + i;
+            FScratch[i] = cell < length ? FMachine.Symbol(size_t(cell)) : 0;
+        }
+        return Intern(FScratch.data());
+    };
+    for (int64_t block = 0; block < std::min(head, blocks); ++block)
+        Push(FLeft, blockAt(block), 1);
+    if (head > blocks)
+        Push(FLeft, FBlanks, head - blocks);
+    FLeftBlocks = head;
+    Push(FRight, FBlanks, Endless);
+    for (int64_t block = blocks - 1; block > head; --block)
+        Push(FRight, blockAt(block), 1);
+    const uint32_t open = blockAt(head);
+    std::copy_n(FBlockCells.begin() + size_t(open) * FK, FK, FOpenCells.begin());
+    FOpenOffset = position % FK;
+    FOpen = true;
+}
+
+uint32_t TBlockEngine::Intern(const uint32_t* cells)
+{
+    uint64_t hash = 0;
+    for (int i = 0; i < FK; ++i)
+        hash = Mix(hash ^ cells[i]) + uint64_t(i);
+    const size_t mask = FBlockIndex.size() - 1;
+    const size_t bytes = sizeof(uint32_t) * FK;
+    size_t at = (hash >> 20) & mask;
+    for (; FBlockIndex[at]; at = (at + 1) & mask) {
+        const uint32_t block = FBlockIndex[at] - 1;
+        if (std::memcmp(&FBlockCells[size_t(block) * FK], cells, bytes) == 0)
+            return block;
+    }
+    const auto block = static_cast<uint32_t>(FBlockCells.size() / FK);
+    FBlockCells.insert(FBlockCells.end(), cells, cells + FK);
+    FBlockIndex[at] = block + 1;
+    FWork += 8;
+    if (size_t(block + 1) * 2 > FBlockIndex.size()) {
+        std::vector<uint32_t> index(FBlockIndex.size() * 2, 0);
+        FBlockIndex.swap(index);
+        const uint32_t count = block + 1;
+        // Reinserting goes through the same probe; the content is already stored.
+        for (uint32_t b = 0; b < count; ++b) {
+            uint64_t h = 0;
+            for (int i = 0; i < FK; ++i)
+                h = Mix(h ^ FBlockCells[size_t(b) * FK + i]) + uint64_t(i);
+            size_t slot = (h >> 20) & (FBlockIndex.size() - 1);
+            while (FBlockIndex[slot])
+                slot = (slot + 1) & (FBlockIndex.size() - 1);
+            FBlockIndex[slot] = b + 1;
+        }
+    }
+    return block;
+}
+
+const TBlockEngine::TMove& TBlockEngine::Find(uint32_t state, uint32_t block, TSide side)
+{
+    const uint64_t key = uint64_t(block) << 32 | uint64_t(state) << 1 | uint64_t(side);
+    size_t mask = FMoveTable.size() - 1;
+    size_t at = (Mix(key) >> 24) & mask;
+    for (; FMoveTable[at].Key != Empty; at = (at + 1) & mask)
+        if (FMoveTable[at].Key == key)
+            return FMoveTable[at];
+
+    TMove move = Work(state, block, side);
+    move.Key = key;
+    if ((FMoveCount + 1) * 2 > FMoveTable.size()) {
+        std::vector<TMove> table(FMoveTable.size() * 2);
+        table.swap(FMoveTable);
+        mask = FMoveTable.size() - 1;
+        for (const TMove& old : table)
+            if (old.Key != Empty) {
+                size_t slot = (Mix(old.Key) >> 24) & mask;
+                while (FMoveTable[slot].Key != Empty)
+                    slot = (slot + 1) & mask;
+                FMoveTable[slot] = old;
+            }
+        at = (Mix(key) >> 24) & mask;
+        while (FMoveTable[at].Key != Empty)
+            at = (at + 1) & mask;
+    }
+    ++FMoveCount;
+    FMoveTable[at] = move;
+    return FMoveTable[at];
+}
+
+TBlockEngine::TMove TBlockEngine::Work(uint32_t state, uint32_t block, TSide side)
+{
+    std::copy_n(FBlockCells.begin() + size_t(block) * FK, FK, FScratch.begin());
+    TMove move;
+    int offset = side == TSide::Left ? 0 : FK - 1;
+    int highest = offset;
+    for (uint32_t steps = 0; steps < MaxMoveSteps; ++steps) {
+        const TFastMachine::TAction action = FMachine.Lookup(state, FScratch[size_t(offset)]);
+        if (action.Next == TFastMachine::None)
+            break;
+        FScratch[size_t(offset)] = action.Write;
+        state = action.Next;
+        highest = std::max(highest, offset);
+        offset += action.Move;
+        if (offset < 0 || offset >= FK) {
+            FWork += steps / 2;
+            move.Block = Intern(FScratch.data());
+            move.State = state;
+            move.Steps = steps + 1;
+            move.Last = action.Instruction;
+            move.Highest = static_cast<uint16_t>(highest);
+            move.Exit = offset < 0 ? TExit::Left : TExit::Right;
+            return move;
+        }
+    }
+    FWork += MaxMoveSteps / 2;
+    return move;
+}
+
+void TBlockEngine::Run(int64_t limit, int64_t maxWork)
+{
+    if (FHandedOver) {
+        FMachine.Run(limit);
+        return;
+    }
+    while (!FHalted && FSteps < limit && FWork < maxWork) {
+        if (FOpen)
+            StepOpen(limit, maxWork);
+        else if (FFacingRight)
+            MoveRight(limit);
+        else
+            MoveLeft(limit);
+        if (FHandedOver) {
+            HandOver(limit);
+            return;
+        }
+    }
+}
+
+void TBlockEngine::MoveRight(int64_t limit)
+{
+    if (FLeftBlocks > FMaxBlock) {
+        FHandedOver = true;
+        return;
+    }
+    const TMove& move = Find(FState, FRight.back().Block, TSide::Left);
+    if (move.Exit == TExit::Stepwise || move.Steps > limit - FSteps) {
+        Open(TSide::Left);
+        return;
+    }
+    ++FWork;
+    if (move.Exit == TExit::Right) {
+        int64_t count = 1;
+        if (move.State == FState)
+            count = std::min({FRight.back().Count, (limit - FSteps) / move.Steps, FMaxBlock - FLeftBlocks + 1});
+        Reach((FLeftBlocks + count - 1) * FK + move.Highest);
+        FSteps += count * move.Steps;
+        Take(FRight, count);
+        Push(FLeft, move.Block, count);
+        FLeftBlocks += count;
+    } else {
+        Reach(FLeftBlocks * FK + move.Highest);
+        FSteps += move.Steps;
+        Take(FRight, 1);
+        Push(FRight, move.Block, 1);
+        FFacingRight = false;
+    }
+    FState = move.State;
+    FResult.LastInstruction = move.Last;
+    if (!FFacingRight && FLeftBlocks == 0)
+        LeaveOnTheLeft();
+}
+
+void TBlockEngine::MoveLeft(int64_t limit)
+{
+    const TMove& move = Find(FState, FLeft.back().Block, TSide::Right);
+    if (move.Exit == TExit::Stepwise || move.Steps > limit - FSteps) {
+        Open(TSide::Right);
+        return;
+    }
+    ++FWork;
+    Reach((FLeftBlocks - 1) * FK + move.Highest);
+    if (move.Exit == TExit::Left) {
+        int64_t count = 1;
+        if (move.State == FState)
+            count = std::min(FLeft.back().Count, (limit - FSteps) / move.Steps);
+        FSteps += count * move.Steps;
+        Take(FLeft, count);
+        FLeftBlocks -= count;
+        Push(FRight, move.Block, count);
+    } else {
+        FSteps += move.Steps;
+        Take(FLeft, 1);
+        Push(FLeft, move.Block, 1);
+        FFacingRight = true;
+    }
+    FState = move.State;
+    FResult.LastInstruction = move.Last;
+    if (!FFacingRight && FLeftBlocks == 0)
+        LeaveOnTheLeft();
+}
+
+void TBlockEngine::Open(TSide side)
+{
+    std::vector<TRun>& from = side == TSide::Left ? FRight : FLeft;
+    const uint32_t block = from.back().Block;
+    Take(from, 1);
+    if (side == TSide::Right)
+        --FLeftBlocks;
+    std::copy_n(FBlockCells.begin() + size_t(block) * FK, FK, FOpenCells.begin());
+    FOpenOffset = side == TSide::Left ? 0 : FK - 1;
+    FOpen = true;
+}
+
+void TBlockEngine::StepOpen(int64_t limit, int64_t maxWork)
+{
+    const int64_t first = FLeftBlocks * FK;
+    while (FSteps < limit && FWork < maxWork) {
+        // Stepping's own rule: a step past the end grows the tape to one blank beyond the head.
+        const int64_t cell = first + FOpenOffset;
+        if (cell >= FLength)
+            FLength = cell + 2;
+        ++FSteps;
+        ++FWork;
+        uint32_t& symbol = FOpenCells[size_t(FOpenOffset)];
+        const TFastMachine::TAction action = FMachine.Lookup(FState, symbol);
+        if (action.Next == TFastMachine::None) {
+            FHalted = true;
+            FResult.HaltingStep = true;
+            FResult.HaltRead = symbol;
+            FResult.HaltInstruction = action.Instruction;
+            return;
+        }
+        symbol = action.Write;
+        FState = action.Next;
+        FResult.LastInstruction = action.Instruction;
+        FOpenOffset += action.Move;
+        if (FOpenOffset < 0) {
+            Close(FRight, false);
+            if (FLeftBlocks == 0)
+                LeaveOnTheLeft();
+            return;
+        }
+        if (FOpenOffset >= FK) {
+            Close(FLeft, true);
+            ++FLeftBlocks;
+            return;
+        }
+    }
+}
+
+void TBlockEngine::Close(std::vector<TRun>& to, bool facingRight)
+{
+    Push(to, Intern(FOpenCells.data()), 1);
+    FOpen = false;
+    FFacingRight = facingRight;
+}
+
+void TBlockEngine::LeaveOnTheLeft()
+{
+    FHalted = true;
+    FLeftEdge = true;
+}
+
+void TBlockEngine::Reach(int64_t cell)
+{
+    // Steps start on every cell up to this one, so the tape grew two cells at a time.
+    if (cell >= FLength)
+        FLength += 2 * ((cell - FLength) / 2 + 1);
+}
+
+void TBlockEngine::HandOver(int64_t limit)
+{
+    FHandedOver = false;
+    Sync();
+    FHandedOver = true;
+    FMachine.Run(limit);
+}
+
+void TBlockEngine::Push(std::vector<TRun>& runs, uint32_t block, int64_t count)
+{
+    if (!runs.empty() && runs.back().Block == block)
+        runs.back().Count += count;
+    else
+        runs.push_back({block, count});
+}
+
+void TBlockEngine::Take(std::vector<TRun>& runs, int64_t count)
+{
+    if ((runs.back().Count -= count) == 0)
+        runs.pop_back();
+}
+
+const std::string& TBlockEngine::State() const
+{
+    return FHandedOver ? FMachine.State() : FMachine.StateName(FState);
+}
+
+template <typename Cell> void TBlockEngine::WriteCells(Cell* cells) const
+{
+    int64_t at = 0;
+    const auto write = [&](uint32_t block, int64_t count) {
+        const uint32_t* content = &FBlockCells[size_t(block) * FK];
+        for (int64_t i = 0; i < count && at < FLength; ++i)
+            for (int j = 0; j < FK && at < FLength; ++j)
+                cells[at++] = static_cast<Cell>(content[j]);
+    };
+    for (const TRun& run : FLeft)
+        write(run.Block, run.Count);
+    if (FOpen)
+        for (int j = 0; j < FK && at < FLength; ++j)
+            cells[at++] = static_cast<Cell>(FOpenCells[size_t(j)]);
+    for (auto run = FRight.rbegin(); run != FRight.rend() && at < FLength; ++run)
+        write(run->Block, run->Count);
+}
+
+void TBlockEngine::Sync()
+{
+    if (FHandedOver)
+        return;
+    TFastMachine::TRunResult result = FResult;
+    result.State = FState;
+    result.Steps = FSteps;
+    result.Halted = FHalted;
+    const int64_t boundary = FLeftBlocks * FK;
+    result.Position = FLeftEdge ? -1 : FOpen ? boundary + FOpenOffset : FFacingRight ? boundary : boundary - 1;
+    void* cells = FMachine.ResizeTape(uint64_t(FLength));
+    if (FMachine.CellBytes() == 1)
+        WriteCells(static_cast<uint8_t*>(cells));
+    else if (FMachine.CellBytes() == 2)
+        WriteCells(static_cast<uint16_t*>(cells));
+    else
+        WriteCells(static_cast<uint32_t*>(cells));
+    FMachine.TakeOver(result);
+}

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "FastMachine.h"
+
+#include <cstdint>
+#include <vector>
+
+// The macro engine for one block length k: runs a machine on a tape of k-cell blocks kept as runs of equal blocks. What
+// the machine does to a block, entered from one side in one state, until it
+// leaves it is worked out once and then applied in one move; a run of equal
+// blocks that the machine crosses and leaves in the state it came with is
+// crossed in one move. Where a move would pass the step limit, halt, or never
+// leave its block, the block is stepped cell by cell, so every field ends as
+// stepping gives it.
+class TBlockEngine {
+public:
+    // Takes over the machine's fields and tape; the machine stays as it is until Sync.
+    TBlockEngine(TFastMachine& machine, int blockLength);
+
+    // Runs until halted, Steps() reaches limit, or moves reach maxMoves. Near the
+    // longest tape it syncs and hands the run over to the machine itself.
+    void Run(int64_t limit, int64_t maxMoves = INT64_MAX);
+    int64_t Steps() const { return FHandedOver ? FMachine.Steps() : FSteps; }
+    bool Halted() const { return FHandedOver ? FMachine.Halted() : FHalted; }
+    bool LeftEdge() const { return !FHandedOver && FLeftEdge; }
+    bool HandedOver() const { return FHandedOver; }
+    const std::string& State() const;
+    void Sync();
+
+    int BlockLength() const { return FK; }
+    // Moves made, whole blocks and single steps alike, plus the steps spent working moves out.
+    int64_t Work() const { return FWork; }
+
+private:
+    enum class TSide : uint8_t { Left, Right };
+    enum class TExit : uint8_t { Left, Right, Stepwise }; // Stepwise: halts, loops or runs long inside
+
+    struct TRun {
+        uint32_t Block;
+        int64_t Count;
+    };
+    struct TMove {
+        uint64_t Key = Empty;
+        uint32_t Block = 0;  // what the block has become
+        uint32_t State = 0;  // the state it is left in
+        uint32_t Steps = 0;
+        uint32_t Last = 0;   // the instruction executed last
+        uint16_t Highest = 0; // the rightmost cell a step started on
+        TExit Exit = TExit::Stepwise;
+    };
+    static constexpr uint64_t Empty = UINT64_MAX;
+
+    TFastMachine& FMachine;
+    int FK;
+    int64_t FMaxBlock = 0; // moves stay left of this block, so the tape never needs too many cells
+
+    // Block contents, FK cells each, and an open-addressing index over them.
+    std::vector<uint32_t> FBlockCells;
+    std::vector<uint32_t> FBlockIndex;
+    uint32_t FBlanks = 0;
+    // Cached moves, open addressing by (block, state, side).
+    std::vector<TMove> FMoveTable;
+    size_t FMoveCount = 0;
+
+    // The tape: runs left of the head (nearest last) and right of it (nearest
+    // last, ending in endless blanks); the head either faces the nearest run on
+    // one side or stands inside the open block between them.
+    std::vector<TRun> FLeft, FRight;
+    int64_t FLeftBlocks = 0; // blocks left of the head, so the open block's number
+    bool FFacingRight = true;
+    bool FOpen = false;
+    std::vector<uint32_t> FOpenCells;
+    int64_t FOpenOffset = 0;
+    std::vector<uint32_t> FScratch;
+
+    uint32_t FState = 0;
+    int64_t FSteps = 0;
+    int64_t FLength = 0; // the tape's length as stepping would have grown it
+    int64_t FWork = 0;
+    TFastMachine::TRunResult FResult; // fields other than state, steps and position
+    bool FHalted = false;
+    bool FLeftEdge = false;
+    bool FHandedOver = false; // the step engine goes on, on the machine itself
+
+    void Load();
+    uint32_t Intern(const uint32_t* cells);
+    const TMove& Find(uint32_t state, uint32_t block, TSide side);
+    TMove Work(uint32_t state, uint32_t block, TSide side);
+    void MoveRight(int64_t limit);
+    void MoveLeft(int64_t limit);
+    void Open(TSide side);
+    void StepOpen(int64_t limit, int64_t maxMoves);
+    void Close(std::vector<TRun>& to, bool facingRight);
+    void LeaveOnTheLeft();
+    void Reach(int64_t cell);
+    void HandOver(int64_t limit);
+    template <typename Cell> void WriteCells(Cell* cells) const;
+    static void Push(std::vector<TRun>& runs, uint32_t block, int64_t count);
+    static void Take(std::vector<TRun>& runs, int64_t count);
+};
