@@ -1,7 +1,10 @@
 // Times the five-state busy beaver three ways in one process and prints the
-// ratios, then measures the peak memory of quendal-run writing 10 million cells.
-//   quendal-speed [busy-beaver|memory]
+// ratios, then measures the peak memory of quendal-run writing 10 million cells,
+// then loading a big tape, a long trace and a batch against their baselines.
+//   quendal-speed [busy-beaver|memory|big-tape|trace|batch]
 #include "BenchMachines.h"
+#include "ChildRun.h"
+#include "RunnerSpeed.h"
 #include "QuendalImpl.h"
 #include "Runner.h"
 
@@ -21,13 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-double Seconds(const auto& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
 
 void WriteLines(const fs::path& path, const TLineList& lines)
 {
@@ -108,28 +104,10 @@ int BusyBeaver()
     return 0;
 }
 
-// Peak resident memory (MB) and run time of quendal-run as a child process.
 std::pair<double, double> Child(const std::vector<std::string>& args)
 {
-    double seconds = 0;
-    rusage usage{};
-    std::fflush(stdout); // or the child repeats what is still buffered
-    seconds = Seconds([&] {
-        const pid_t child = fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(QUENDAL_RUN_PATH));
-            for (const std::string& arg : args)
-                argv.push_back(const_cast<char*>(arg.c_str()));
-            argv.push_back(nullptr);
-            freopen("/dev/null", "w", stdout);
-            execv(QUENDAL_RUN_PATH, argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        wait4(child, &status, 0, &usage);
-    });
-    return {usage.ru_maxrss / 1024.0, seconds};
+    const TChildResult run = RunQuendalChild(args);
+    return {run.PeakMB, run.Seconds};
 }
 
 int Memory()
@@ -162,5 +140,11 @@ int main(int argc, char* argv[])
         status |= BusyBeaver();
     if (what == "all" || what == "memory")
         status |= Memory();
+    if (what == "all" || what == "big-tape")
+        status |= BigTape();
+    if (what == "all" || what == "trace")
+        status |= Trace();
+    if (what == "all" || what == "batch")
+        status |= Batch();
     return status;
 }

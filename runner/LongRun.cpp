@@ -2,6 +2,7 @@
 
 #include "RunReport.h"
 #include "RunnerMessages.h"
+#include "TraceWriter.h"
 
 #include <algorithm>
 #include <chrono>
@@ -50,15 +51,29 @@ private:
     int64_t FLastSteps = 0;
 };
 
+// A trace needs every step, so it steps the machine itself, a slice at a time.
+bool RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
+               std::ostream& out)
+{
+    TTraceWriter trace(out);
+    while (!machine.Halted() && machine.Steps() < settings.MaxSteps) {
+        if (environment.Interrupted && *environment.Interrupted)
+            return false;
+        trace.Run(machine, settings.MaxSteps);
+    }
+    return true;
+}
+
 } // namespace
 
 bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
                 std::ostream& out, std::ostream& err)
 {
+    if (settings.Trace)
+        return RunTraced(machine, settings, environment, out);
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
-    TProgress progress(err, settings.Progress && environment.ErrIsTerminal && !settings.Trace);
-    const auto engine = MakeEngine(machine, settings.Trace ? TEngineKind::Step : settings.Engine);
-    const int64_t slice = settings.Trace ? 1 : Slice;
+    TProgress progress(err, settings.Progress && environment.ErrIsTerminal);
+    const auto engine = MakeEngine(machine, settings.Engine);
 
     bool finished = true;
     while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
@@ -66,9 +81,7 @@ bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunE
             finished = false;
             break;
         }
-        engine->Run(engine->Steps() + std::min(slice, settings.MaxSteps - engine->Steps()));
-        if (settings.Trace)
-            WriteTraceLine(out, machine);
+        engine->Run(engine->Steps() + std::min(Slice, settings.MaxSteps - engine->Steps()));
         progress.Update(engine->Steps());
     }
     engine->Sync();

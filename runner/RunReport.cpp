@@ -6,6 +6,9 @@
 
 #include <cstdio>
 #include <memory>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -68,6 +71,30 @@ void WriteJsonField(std::ostream& out, const char* key, const std::string& value
     WriteJsonString(out, value);
 }
 
+// Writes every cell as its symbol's text, rendered once per symbol, through a
+// large buffer: a tape of millions of cells costs one append per cell.
+template <typename Render>
+void WriteCells(std::ostream& out, const TFastMachine& machine, std::string_view separator, Render&& render)
+{
+    std::vector<std::string> texts(machine.SymbolCount());
+    for (uint32_t symbol = 0; symbol < texts.size(); ++symbol)
+        texts[symbol] = render(machine.SymbolName(symbol));
+    constexpr size_t Chunk = size_t(1) << 20;
+    std::string buffer;
+    buffer.reserve(Chunk + 256);
+    std::string_view before;
+    machine.ForEachSymbol([&](uint32_t symbol) {
+        buffer += before;
+        buffer += texts[symbol];
+        before = separator;
+        if (buffer.size() >= Chunk) {
+            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+            buffer.clear();
+        }
+    });
+    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+}
+
 } // namespace
 
 TRunOutcome OutcomeOf(const TFastMachine& machine)
@@ -104,12 +131,6 @@ void WriteTraceHeader(std::ostream& out)
     out << "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung\n";
 }
 
-void WriteTraceLine(std::ostream& out, const TFastMachine& machine)
-{
-    out << machine.Steps() << '\t' << machine.State() << '\t' << machine.Position() << '\t' << machine.LastRead()
-        << '\t' << machine.LastWritten() << '\t' << MoveWord(machine.LastMoveLeft()) << '\n';
-}
-
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
 {
     out << runmsg::LabelOutcome << ' ' << OutcomeText(outcome) << '\n'
@@ -121,7 +142,7 @@ void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
         << runmsg::LabelReason << ' ' << ReasonText(machine, interrupted) << '\n'
         << runmsg::LabelTape << '\n';
-    machine.ForEachCell([&out](const std::string& cell) { out << cell << '\n'; });
+    WriteCells(out, machine, {}, [](const std::string& cell) { return cell + '\n'; });
 }
 
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
@@ -143,11 +164,10 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
     WriteJsonField(out, "StartState", machine.StartState());
     WriteJsonField(out, "EndState", machine.EndState());
     out << ",\"Tape\":[";
-    const char* separator = "";
-    machine.ForEachCell([&](const std::string& cell) {
-        out << separator;
-        WriteJsonString(out, cell);
-        separator = ",";
+    WriteCells(out, machine, ",", [](const std::string& cell) {
+        std::ostringstream text;
+        WriteJsonString(text, cell);
+        return text.str();
     });
     out << "],\"Reason\":\"" << ReasonKey(machine, interrupted) << "\",\"Line\":" << machine.LastLine()
         << "}\n";

@@ -16,7 +16,6 @@ void WriteError(std::ostream& err, const std::string& message);
 
 void WriteFileHeader(std::ostream& out, const std::string& tapeFile);
 void WriteTraceHeader(std::ostream& out);
-void WriteTraceLine(std::ostream& out, const TFastMachine& machine);
 // interrupted: the run was stopped by the user (the reason then says so).
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted = false);
 // tapeFile, when given, goes first as a "file" key.

@@ -118,3 +118,41 @@ TEST_F(Runner, everyOutputEqualsSteppingTheLiteralMachine)
     EXPECT_GT(halts, 10);
     EXPECT_GT(limits, 10);
 }
+
+TEST_F(Runner, longTracesEqualSteppingTheLiteralMachine)
+{
+    // The trace is written in slices of 65,536 steps: cases end on, just before
+    // and just after a slice's end, and run over several slices.
+    struct Case {
+        const char* name;
+        std::string program, tape;
+        int64_t limit;
+    };
+    // Counts in binary, lowest digit first, right of a $ that never moves.
+    const std::string counter = "*b\t$\t$,r\ti\nb\t0\t0,l\tb\nb\t1\t1,l\tb\n"
+                                "i\t1\t0,r\ti\ni\t0\t1,l\tb\ni\t_\t1,l\tb\n";
+    const std::string walkBack = "*a\t1\t1,r\ta\na\t_\t_,l\tb\nb\t1\tx,l\tb\n";
+    const std::string walkToEnd = "*a\t1\t1,r\ta\na\t_\t_,r\te\n#e\t_\tx,l\tz\n";
+    const std::string walkToNothing = "*a\t1\t1,r\ta\n";
+    const auto ones = [](int count) {
+        std::string tape;
+        for (int i = 0; i < count; ++i)
+            tape += "1\n";
+        return tape + "_\n";
+    };
+    const Case cases[] = {
+        {"counterOverSeveralSlices", counter, "$\n_\n", 200'000},
+        {"limitAtASliceEnd", counter, "$\n_\n", 131'072},
+        {"leftEdgeAfterSlices", walkBack, ones(40'000), 1'000'000},
+        {"endStateHaltOnTheSliceEnd", walkToEnd, ones(65'534), 1'000'000},
+        {"noInstructionHaltAfterTheSliceEnd", walkToNothing, ones(65'536), 1'000'000},
+    };
+    for (const Case& c : cases) {
+        const std::string programFile = Write("p.txt", c.program);
+        const std::string tapeFile = Write("t.txt", c.tape);
+        const LiteralRun expected = StepLiterally(programFile, tapeFile, c.limit);
+        const RunResult trace = RunWith({"--trace", "--max-steps", std::to_string(c.limit), programFile, tapeFile});
+        EXPECT_EQ(trace.status, expected.status) << c.name;
+        EXPECT_TRUE(trace.out == expected.trace) << c.name << ": the traces differ";
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// Runs work in a child process and reports its time and peak memory, so that
+// each side of a comparison is measured as a whole process of its own.
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+struct TChildResult {
+    double Seconds = 0;
+    double PeakMB = 0;
+    int Status = -1;
+};
+
+inline double Seconds(const auto& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// work runs in the child with stdout going to /dev/null; its result is the exit status.
+inline TChildResult RunChild(const std::function<int()>& work)
+{
+    TChildResult result;
+    rusage usage{};
+    std::fflush(stdout); // or the child repeats what is still buffered
+    result.Seconds = Seconds([&] {
+        const pid_t child = fork();
+        if (child == 0) {
+            if (!std::freopen("/dev/null", "w", stdout))
+                _exit(126);
+            const int status = work();
+            std::fflush(stdout);
+            _exit(status);
+        }
+        int status = 0;
+        wait4(child, &status, 0, &usage);
+        result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    });
+    result.PeakMB = usage.ru_maxrss / 1024.0;
+    return result;
+}
+
+// quendal-run itself with these arguments.
+inline TChildResult RunQuendalChild(const std::vector<std::string>& args)
+{
+    return RunChild([&] {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(QUENDAL_RUN_PATH));
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(QUENDAL_RUN_PATH, argv.data());
+        return 127;
+    });
+}
