@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 #include "StrictJson.h"
 
+#include "HaltReason.h"
 #include "QuendalImpl.h"
 #include "Runner.h"
 #include "RunnerMessages.h"
@@ -134,6 +135,25 @@ const char* OutcomeKey(TOutcome outcome)
     return outcome == TOutcome::Halted ? "halted" : outcome == TOutcome::LeftEdge ? "left-edge" : "step-limit";
 }
 
+const char* ReasonKey(const TExpected& e)
+{
+    const TQuendal& m = *e.machine;
+    return e.outcome == TOutcome::StepLimit  ? "step-limit"
+           : e.outcome == TOutcome::LeftEdge ? "left-edge"
+           : m.State == m.EndState           ? "end-state"
+                                             : "no-instruction";
+}
+
+std::string ReasonText(const TExpected& e)
+{
+    const TQuendal& m = *e.machine;
+    const THaltReason reason = e.outcome == TOutcome::StepLimit  ? THaltReason::None
+                               : e.outcome == TOutcome::LeftEdge ? THaltReason::LeftEdge
+                               : m.State == m.EndState           ? THaltReason::EndState
+                                                                 : THaltReason::NoInstruction;
+    return reason == THaltReason::None ? runmsg::OutcomeStepLimit : HaltReasonText(reason, m.State, m.LastRead);
+}
+
 class TTextReader {
 public:
     explicit TTextReader(const std::string& out) : FLines(Lines(out)) {}
@@ -154,7 +174,7 @@ public:
             {runmsg::LabelOutcome, OutcomeText(e.outcome)},  {runmsg::LabelState, m.State},
             {runmsg::LabelPosition, std::to_string(m.Position)}, {runmsg::LabelSteps, std::to_string(m.Steps)},
             {runmsg::LabelRead, m.LastRead},                 {runmsg::LabelWritten, m.LastWritten},
-            {runmsg::LabelMove, MoveWord(m.LastMoveLeft)}};
+            {runmsg::LabelMove, MoveWord(m.LastMoveLeft)}, {runmsg::LabelReason, ReasonText(e)}};
         size_t seen = 0;
         for (std::string line = Next("report"); line != runmsg::LabelTape; line = Next("report")) {
             for (const auto& [label, value] : fields) {
@@ -218,15 +238,6 @@ void CheckBool(const TJson& object, std::string_view key, bool expected)
     CheckEqual(Member(object, key, TJson::TKind::Bool).Bool, expected, key);
 }
 
-const char* ReasonKey(const TExpected& e)
-{
-    const TQuendal& m = *e.machine;
-    return e.outcome == TOutcome::StepLimit  ? "step-limit"
-           : e.outcome == TOutcome::LeftEdge ? "left-edge"
-           : m.State == m.EndState           ? "end-state"
-                                             : "no-instruction";
-}
-
 void CheckJsonReport(const TJson& report, const TExpected& e, bool several)
 {
     Check(report.Kind == TJson::TKind::Object, "a JSON line is no object");
@@ -245,10 +256,8 @@ void CheckJsonReport(const TJson& report, const TExpected& e, bool several)
     CheckBool(report, "Halted", m.Halted);
     CheckString(report, "StartState", m.StartState);
     CheckString(report, "EndState", m.EndState);
-    if (report.Member("Line"))
-        CheckNumber(report, "Line", m.LastLine);
-    if (report.Member("Reason"))
-        CheckString(report, "Reason", ReasonKey(e));
+    CheckNumber(report, "Line", m.LastLine);
+    CheckString(report, "Reason", ReasonKey(e));
     const TJson& tape = Member(report, "Tape", TJson::TKind::Array);
     CheckEqual(tape.Items.size(), m.Tape.size(), "cells in the JSON tape");
     for (size_t i = 0; i < m.Tape.size(); ++i) {
