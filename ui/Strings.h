@@ -33,6 +33,17 @@ inline constexpr const char* MoveLeft = "links";
 inline constexpr const char* MoveRight = "rechts";
 inline constexpr const char* ProgramEnded = "Programm beendet";
 
+// "Bis Ende": the run to the machine's end, and why it may fail.
+inline constexpr const char* ToEnd = "Bis &Ende";
+inline constexpr const char* ToEndName = "Bis Ende";
+inline constexpr const char* RunOutOfMemory =
+    "Der Arbeitsspeicher reicht für den Lauf bis zum Ende nicht aus; die Maschine steht, wie sie vor dem Lauf stand";
+inline constexpr const char* RunTapeTooLong =
+    "Das Band würde länger als 2147483647 Zellen; der Lauf bis zum Ende wurde abgebrochen, die Maschine steht, wie sie "
+    "vor dem Lauf stand";
+inline constexpr const char* RunResultLost =
+    "Der Arbeitsspeicher reicht nicht, um das Band des Laufs zu übernehmen; Programm und Band wurden neu geladen";
+
 inline constexpr const char* SaveProgram = "Programm &speichern";
 inline constexpr const char* LoadProgram = "Programm &laden";
 inline constexpr const char* SaveTape = "Tape &speichern";

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "EditorLines.h"
 #include "Guard.h"
+#include "RunToEnd.h"
 #include "SampleMachine.h"
 #include "Strings.h"
 
@@ -138,14 +139,16 @@ void TForm1::CreateComponents()
     Connect(but_pause, &TForm1::but_pauseClick);
     // Every change, typed or set: the interval follows the text as it is typed.
     connect(edt_interval, &QLineEdit::textChanged, this, [this] { Guarded([this] { edt_intervalChange(); }); });
+    CreateRunToEnd();
 }
 
 void TForm1::SetTabOrder()
 {
-    const QWidget* order[] = {memo_program, but_reset, but_start, but_pause, memo_tape, Button1, edt_interval};
+    const QWidget* order[] = {
+        memo_program, but_reset, but_start, but_pause, memo_tape, Button1, edt_interval, but_toend};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-    setTabOrder(edt_interval, memo_program);
+    setTabOrder(but_toend, memo_program);
 }
 
 QLabel* TForm1::NewLabel(const char* text, int left, int top, bool bold, bool underline)
@@ -243,6 +246,7 @@ void TForm1::FormCreate()
 
 void TForm1::FormDestroy()
 {
+    FRunToEnd->Abandon(); // the worker lets go of the machine before it goes
     Timer->SetEnabled(false);
     Timer->OnTimer = nullptr;
     ScrollBox1->OnPartNeeded = nullptr;

@@ -21,6 +21,8 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class TRunToEnd;
+struct TRunToEndResult;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -67,6 +69,7 @@ public:
     QAction* Tapeladen1;
     TFileDialog OpenD;
     TFileDialog SaveD;
+    QPushButton* but_toend; // "Bis Ende" (Unit1RunToEnd.cpp)
 
     void FormCreate();
     void FormDestroy();
@@ -80,9 +83,12 @@ public:
     void MenuItem2Click();
     void Tapespeichern1Click();
     void Tapeladen1Click();
+    void but_toendClick();
 
     std::unique_ptr<TQuendal> FMachine;
     std::unique_ptr<TBitmap> FTapeBitmap;
+    // Runs FMachine to its end on a worker thread; the machine is the worker's meanwhile.
+    TRunToEnd* FRunToEnd = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -95,6 +101,7 @@ private:
     // The tape the view shows once Start or Reset has replaced the machine's.
     std::optional<TLineList> FShownTape;
     int64_t FShownPosition = 0;
+    bool FMachineLoaded = false; // by Start or Reset
 
     // Labels size themselves to their text, one text line high.
     static void SetLabel(QLabel* label, const QString& text);
@@ -108,7 +115,12 @@ private:
     void Connect(QAction* action, void (TForm1::*handler)());
     void Guarded(const std::function<void()>& handler);
 
+    void StartMachine();
     void LoadMachine();
+    void CreateRunToEnd();
+    bool StopRunToEnd();
+    void ShowRunToEndResult(const TRunToEndResult& result);
+    void ShowRunProgress(const QString& state, int64_t steps);
     void ShowStepResult();
     void ShowStatus();
     void ShowTape();

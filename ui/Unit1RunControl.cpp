@@ -3,6 +3,7 @@
 #include "Convert.h"
 #include "EditorLines.h"
 #include "IsIntegerText.h"
+#include "RunToEnd.h"
 #include "TapePicture.h"
 #include "Strings.h"
 
@@ -16,6 +17,14 @@ QString Text(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 void TForm1::but_startClick()
 {
+    StopRunToEnd();
+    StartMachine();
+    Timer->SetEnabled(true);
+}
+
+// Start's steps up to the timer.
+void TForm1::StartMachine()
+{
     for (QLabel* label : {lab_state, lab_position, lab_count, lab_read, lab_written, lab_move})
         SetLabel(label, {});
     LoadMachine();
@@ -24,22 +33,29 @@ void TForm1::but_startClick()
     SetLabel(lab_state, Text(FMachine->State));
     SetLabel(lab_position, QString::number(FMachine->Position));
     SetLabel(lab_count, QString::number(FMachine->Steps));
-    Timer->SetEnabled(true);
 }
 
 void TForm1::Button1Click()
 {
+    StopRunToEnd();
     TimerTimer();
 }
 
 void TForm1::but_pauseClick()
 {
+    if (StopRunToEnd()) {
+        // The run stops where it stands; Go On ticks on from there.
+        if (!FMachine->Halted)
+            but_pause->setText(QString::fromUtf8(ui_text::GoOn));
+        return;
+    }
     Timer->SetEnabled(!Timer->Enabled());
     but_pause->setText(QString::fromUtf8(Timer->Enabled() ? ui_text::Pause : ui_text::GoOn));
 }
 
 void TForm1::but_resetClick()
 {
+    StopRunToEnd();
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
     Timer->SetEnabled(false);
     LoadMachine();
@@ -75,6 +91,7 @@ void TForm1::edt_intervalChange()
 void TForm1::LoadMachine()
 {
     FMachine->LoadProgram(EditorLines(*memo_program));
+    FMachineLoaded = true;
     // The view goes on showing the old tape until the next step; LoadTape
     // replaces the machine's tape anyway, so take it instead of copying it.
     if (img_tape->HasPicture() && !FShownTape) {
@@ -104,6 +121,9 @@ void TForm1::ShowTape()
 void TForm1::PaintTapePart()
 {
     if (!FMachine || !FTapeBitmap)
+        return;
+    // While a run to the end has the machine, only a tape taken before it is at hand.
+    if (FRunToEnd && FRunToEnd->Running() && !FShownTape)
         return;
     FTapeBitmap->KeepPart(ScrollBox1->VisiblePart());
     if (FShownTape)
