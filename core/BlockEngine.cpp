@@ -33,10 +33,9 @@ void TBlockEngine::Load()
     const int64_t position = FMachine.Position();
     const auto length = static_cast<int64_t>(FMachine.TapeSize());
     FLength = length;
-    if (FHalted)
-        return;
-    if (position < 0 || position / FK > FMaxBlock) {
-        FHandedOver = true; // the machine itself fails or refuses as stepping does
+    // A halted machine stays as it is; the machine itself fails or refuses as stepping does.
+    if (FHalted || position < 0 || position / FK > FMaxBlock) {
+        FHandedOver = true;
         return;
     }
 

@@ -49,29 +49,29 @@ void CheckSameMachine(const TQuendal& stepped, const TQuendal& other, const std:
         CheckEqual(other.Tape[i], stepped.Tape[i], what + ": cell " + std::to_string(i));
 }
 
-void CheckFastMachine(const TQuendal& stepped, const TFastMachine& fast)
+void CheckFastMachine(const TQuendal& stepped, const TFastMachine& fast, const std::string& name)
 {
-    CheckEqual(fast.State(), stepped.State, "fast State");
-    CheckEqual(fast.Steps(), stepped.Steps, "fast Steps");
-    CheckEqual(fast.Position(), stepped.Position, "fast Position");
-    CheckEqual(fast.Halted(), stepped.Halted, "fast Halted");
-    CheckEqual(fast.LastRead(), stepped.LastRead, "fast LastRead");
-    CheckEqual(fast.LastWritten(), stepped.LastWritten, "fast LastWritten");
-    CheckEqual(fast.LastMoveLeft(), stepped.LastMoveLeft, "fast LastMoveLeft");
-    CheckEqual(fast.LastLine(), stepped.LastLine, "fast LastLine");
-    CheckEqual(fast.StartState(), stepped.StartState, "fast StartState");
-    CheckEqual(fast.EndState(), stepped.EndState, "fast EndState");
-    CheckEqual(fast.Blank(), stepped.Blank, "fast Blank");
-    CheckEqual(Shown(fast.Current()), Shown(stepped.Current), "fast Current");
-    CheckEqual(fast.TapeSize(), stepped.Tape.size(), "fast tape length");
+    CheckEqual(fast.State(), stepped.State, name + ": State");
+    CheckEqual(fast.Steps(), stepped.Steps, name + ": Steps");
+    CheckEqual(fast.Position(), stepped.Position, name + ": Position");
+    CheckEqual(fast.Halted(), stepped.Halted, name + ": Halted");
+    CheckEqual(fast.LastRead(), stepped.LastRead, name + ": LastRead");
+    CheckEqual(fast.LastWritten(), stepped.LastWritten, name + ": LastWritten");
+    CheckEqual(fast.LastMoveLeft(), stepped.LastMoveLeft, name + ": LastMoveLeft");
+    CheckEqual(fast.LastLine(), stepped.LastLine, name + ": LastLine");
+    CheckEqual(fast.StartState(), stepped.StartState, name + ": StartState");
+    CheckEqual(fast.EndState(), stepped.EndState, name + ": EndState");
+    CheckEqual(fast.Blank(), stepped.Blank, name + ": Blank");
+    CheckEqual(Shown(fast.Current()), Shown(stepped.Current), name + ": Current");
+    CheckEqual(fast.TapeSize(), stepped.Tape.size(), name + ": tape length");
     size_t index = 0;
     fast.ForEachCell([&](const std::string& cell) {
-        Check(index < stepped.Tape.size(), "fast machine visits more cells than it has");
-        CheckEqual(cell, stepped.Tape[index], "fast cell " + std::to_string(index));
-        CheckEqual(fast.Cell(index), stepped.Tape[index], "fast Cell(" + std::to_string(index) + ")");
+        Check(index < stepped.Tape.size(), name + ": machine visits more cells than it has");
+        CheckEqual(cell, stepped.Tape[index], name + ": cell " + std::to_string(index));
+        CheckEqual(fast.Cell(index), stepped.Tape[index], name + ": Cell(" + std::to_string(index) + ")");
         ++index;
     });
-    CheckEqual(index, stepped.Tape.size(), "cells visited by the fast machine");
+    CheckEqual(index, stepped.Tape.size(), name + ": cells visited");
 }
 
 // The steps one slice adds: mostly short, now and then long.
@@ -110,13 +110,14 @@ public:
 
     void RunSlice(const TQuendal& stepped, int64_t limit)
     {
-        const std::string name = "engine " + std::to_string(static_cast<int>(FKind));
+        static constexpr const char* Names[] = {"step engine", "macro engine", "auto engine"};
+        const std::string name = Names[static_cast<int>(FKind)];
         FEngine->Run(limit);
         CheckEqual(FEngine->Steps(), stepped.Steps, name + ": Steps before Sync");
         CheckEqual(FEngine->Halted(), stepped.Halted, name + ": Halted before Sync");
         CheckEqual(FEngine->State(), stepped.State, name + ": State before Sync");
         FEngine->Sync();
-        CheckFastMachine(stepped, *FMachine);
+        CheckFastMachine(stepped, *FMachine, name);
         CheckEqual(FMessages.count, StepMessages, name + ": left-edge messages");
         FMachine->StoreInto(Mirror);
         CheckSameMachine(stepped, Mirror, name + ": fast machine stored into TQuendal");
@@ -184,7 +185,7 @@ int FuzzMachines(const uint8_t* data, size_t size)
         if (fromCells) {
             auto numbered = std::make_shared<const TFastProgram>(run->Mirror, settings.denseLimit);
             auto machine = std::make_unique<TFastMachine>(numbered, ReadCells(tapeBytes, 1 + flags / 32));
-            CheckFastMachine(stepped, *machine);
+            CheckFastMachine(stepped, *machine, "fast machine from cells");
             run->Start(std::move(machine));
         } else {
             run->Start(std::make_unique<TFastMachine>(run->Mirror, settings.denseLimit));
