@@ -1,12 +1,13 @@
+#include "Console.h"
 #include "Interrupt.h"
 #include "Runner.h"
 
 #include <iostream>
-#include <unistd.h>
 
 int main(int argc, char* argv[])
 {
     std::ios::sync_with_stdio(false);
-    const TRunEnvironment environment{CatchInterrupts(), isatty(STDERR_FILENO) == 1};
-    return RunQuendal(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr, environment);
+    PrepareStandardStreams();
+    const TRunEnvironment environment{CatchInterrupts(), ErrIsTerminal()};
+    return RunQuendal(CommandLineArguments(argc, argv), std::cout, std::cerr, environment);
 }

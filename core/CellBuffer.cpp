@@ -1,38 +1,63 @@
 #include "CellBuffer.h"
 
+#include <cstdint>
 #include <new>
-#include <sys/mman.h>
+
+namespace {
+
+// The longest tape of four-byte cells. Address space only: committed memory follows the tape.
+constexpr size_t WholeTape = sizeof(size_t) >= 8 ? size_t(1) << 33 : size_t(1) << 31;
+// A multiple of every page size in use, so each commit starts on a page.
+constexpr size_t FirstCommit = 64 * 1024;
+
+} // namespace
 
 TCellBuffer::~TCellBuffer()
 {
     if (FData)
-        munmap(FData, FBytes);
+        ReleaseSpace(FData, FReserved);
 }
 
 TCellBuffer::TCellBuffer(TCellBuffer&& other) noexcept
-    : FData(std::exchange(other.FData, nullptr)), FBytes(std::exchange(other.FBytes, 0))
+    : FData(std::exchange(other.FData, nullptr)), FReserved(std::exchange(other.FReserved, 0)),
+      FCommitted(std::exchange(other.FCommitted, 0))
 {
 }
 
 TCellBuffer& TCellBuffer::operator=(TCellBuffer&& other) noexcept
 {
     std::swap(FData, other.FData);
-    std::swap(FBytes, other.FBytes);
+    std::swap(FReserved, other.FReserved);
+    std::swap(FCommitted, other.FCommitted);
     return *this;
 }
 
 void TCellBuffer::Reserve(size_t bytes)
 {
-    if (bytes <= FBytes)
+    if (bytes <= FCommitted)
         return;
-    // Doubling keeps the number of remaps logarithmic in the tape's length.
-    size_t size = FBytes ? FBytes : 64 * 1024;
-    while (size < bytes)
+    // Doubling keeps the number of commits logarithmic in the tape's length.
+    size_t size = FCommitted ? FCommitted : FirstCommit;
+    while (size < bytes) {
+        if (size > SIZE_MAX / 2)
+            throw std::bad_alloc();
         size *= 2;
-    void* data = FData ? mremap(FData, FBytes, size, MREMAP_MAYMOVE)
-                       : mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (data == MAP_FAILED)
+    }
+    if (!FData) {
+        // Where address space is scarce (a 32-bit system, a ulimit) the tape gets what there is.
+        size_t space = size > WholeTape ? size : WholeTape;
+        while (!(FData = ReserveSpace(space))) {
+            if (space / 2 < size)
+                throw std::bad_alloc();
+            space /= 2;
+        }
+        FReserved = space;
+    }
+    if (bytes > FReserved)
         throw std::bad_alloc();
-    FData = data;
-    FBytes = size;
+    if (size > FReserved)
+        size = FReserved;
+    if (!CommitSpace(static_cast<char*>(FData) + FCommitted, size - FCommitted))
+        throw std::bad_alloc();
+    FCommitted = size;
 }

@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <utility>
 
-// Zero-filled memory that grows in place: pages are mapped only when touched,
-// and growing moves pages instead of copying them, so a tape never needs room
-// for two copies of itself.
+// Zero-filled memory that grows in place: address space for the longest tape is
+// reserved once and committed page by page as the tape grows, so growing never
+// moves or copies the cells and a tape never needs room for two copies of itself.
 class TCellBuffer {
 public:
     TCellBuffer() = default;
@@ -15,13 +15,19 @@ public:
     TCellBuffer(TCellBuffer&& other) noexcept;
     TCellBuffer& operator=(TCellBuffer&& other) noexcept;
 
-    // Makes at least bytes usable; bytes past the old size read as zero.
-    // Throws std::bad_alloc when the system refuses. The data may move.
+    // Makes at least bytes usable; bytes past the old size read as zero. Throws
+    // std::bad_alloc when the system refuses or the reserved space is used up.
     void Reserve(size_t bytes);
 
     void* Data() const { return FData; }
 
 private:
     void* FData = nullptr;
-    size_t FBytes = 0;
+    size_t FReserved = 0;
+    size_t FCommitted = 0;
+
+    // Defined per system in CellBuffer_posix.cpp and CellBuffer_windows.cpp.
+    static void* ReserveSpace(size_t bytes); // no access yet; nullptr when refused
+    static bool CommitSpace(void* at, size_t bytes); // zero-filled, readable and writable
+    static void ReleaseSpace(void* data, size_t bytes);
 };

@@ -1,13 +1,12 @@
 #include "TextFile.h"
 
+#include "FileSystem.h"
 #include "Messages.h"
 
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
-#include <memory>
-#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -148,12 +147,11 @@ TLineList SplitLines(std::string_view text)
 
 void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view piece)>& take)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+    if (IsFolder(path))
         throw TFileError(msg::Format(msg::IsAFolder, path));
 
     errno = 0;
-    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    const TFileHandle file = OpenFile(path, "rb");
     if (!file)
         Fail(msg::CannotOpenFile, path, errno);
 

@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "FileSystem.h"
 #include "HaltReason.h"
 #include "JsonText.h"
 #include "RunnerMessages.h"
@@ -175,7 +176,7 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
 
 bool WriteTapeFile(const std::string& path, const TFastMachine& machine)
 {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(path.c_str(), "wb"), &std::fclose);
+    TFileHandle file = OpenFile(path, "wb");
     if (!file)
         return false;
     // Cells go out through a small buffer: a tape of millions of cells is never built whole as text.

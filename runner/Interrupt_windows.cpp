@@ -1,0 +1,26 @@
+#include "Interrupt.h"
+
+#include <windows.h>
+
+namespace {
+
+volatile std::sig_atomic_t Interrupted = 0;
+
+BOOL WINAPI OnControl(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT)
+        return FALSE;
+    // A second Ctrl+C goes on to the default handler, which ends the process.
+    if (Interrupted)
+        return FALSE;
+    Interrupted = 1;
+    return TRUE;
+}
+
+} // namespace
+
+const volatile std::sig_atomic_t* CatchInterrupts()
+{
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    return &Interrupted;
+}

@@ -1,0 +1,54 @@
+#include "CellBuffer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+namespace {
+
+bool AllZero(const TCellBuffer& buffer, size_t from, size_t to)
+{
+    const auto* bytes = static_cast<const unsigned char*>(buffer.Data());
+    return std::all_of(bytes + from, bytes + to, [](unsigned char b) { return b == 0; });
+}
+
+TEST(CellBuffer, growsInPlaceKeepingItsCellsAndZeroFillingNewOnes)
+{
+    TCellBuffer buffer;
+    buffer.Reserve(100);
+    ASSERT_NE(buffer.Data(), nullptr);
+    EXPECT_TRUE(AllZero(buffer, 0, 100));
+    auto* bytes = static_cast<unsigned char*>(buffer.Data());
+    for (size_t i = 0; i < 100; ++i)
+        bytes[i] = static_cast<unsigned char>(i + 1);
+
+    void* const before = buffer.Data();
+    for (const size_t size : {size_t(65536), size_t(65537), size_t(3) << 20, size_t(40) << 20}) {
+        buffer.Reserve(size);
+        EXPECT_EQ(buffer.Data(), before) << size; // never moved, never copied
+        EXPECT_TRUE(AllZero(buffer, 100, size)) << size;
+        static_cast<unsigned char*>(buffer.Data())[size - 1] = 7; // the last byte is usable
+        static_cast<unsigned char*>(buffer.Data())[size - 1] = 0;
+    }
+    for (size_t i = 0; i < 100; ++i)
+        ASSERT_EQ(bytes[i], i + 1) << i;
+}
+
+TEST(CellBuffer, refusedRequestsThrowBadAllocAndKeepTheCells)
+{
+    TCellBuffer buffer;
+    buffer.Reserve(16);
+    static_cast<unsigned char*>(buffer.Data())[15] = 42;
+    for (const size_t size : {size_t(1) << 62, SIZE_MAX - 4096, SIZE_MAX})
+        EXPECT_THROW(buffer.Reserve(size), std::bad_alloc) << size;
+    EXPECT_EQ(static_cast<unsigned char*>(buffer.Data())[15], 42);
+    TCellBuffer fresh; // more address space than any system has
+    EXPECT_THROW(fresh.Reserve(size_t(1) << 62), std::bad_alloc);
+
+    buffer.Reserve(1 << 20);
+    EXPECT_TRUE(AllZero(buffer, 16, 1 << 20));
+}
+
+} // namespace
