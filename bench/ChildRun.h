@@ -13,7 +13,8 @@
 #include <vector>
 
 struct TChildResult {
-    double Seconds = 0;
+    double Seconds = 0;    // wall-clock time
+    double CpuSeconds = 0; // user and system time: what other work on a shared machine disturbs least
     double PeakMB = 0;
     int Status = -1;
 };
@@ -45,6 +46,8 @@ inline TChildResult RunChild(const std::function<int()>& work)
         result.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     });
     result.PeakMB = usage.ru_maxrss / 1024.0;
+    const auto seconds = [](const timeval& time) { return double(time.tv_sec) + time.tv_usec / 1e6; };
+    result.CpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     return result;
 }
 

@@ -31,18 +31,18 @@ fs::path MakeDir(const char* name)
 
 void WriteText(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
-// The best of Rounds turns of each side, taken alternately so both see the same noise.
+// The best of Rounds turns of each side by CPU time, taken alternately so both see the same noise.
 std::pair<TChildResult, TChildResult> BestOfTurns(const std::function<TChildResult()>& first,
                                                   const std::function<TChildResult()>& second)
 {
     TChildResult a, b;
-    a.Seconds = b.Seconds = 1e9;
+    a.CpuSeconds = b.CpuSeconds = 1e9;
     for (int round = 0; round < Rounds; ++round) {
         for (auto [side, best] : {std::pair{&first, &a}, std::pair{&second, &b}}) {
             const TChildResult run = (*side)();
             if (run.Status < 0 || run.Status >= 126)
                 best->Status = run.Status;
-            if (run.Seconds < best->Seconds)
+            if (run.CpuSeconds < best->CpuSeconds)
                 *best = run;
         }
     }
@@ -66,7 +66,8 @@ int MinimalLoader(const std::string& path)
     std::fill(std::begin(byteIds), std::end(byteIds), -1);
     std::unordered_map<std::string, int> longer;
     const auto number = [&](std::string_view line) {
-        int& id = line.size() == 1 ? byteIds[static_cast<unsigned char>(line[0])] : longer.try_emplace(std::string(line), -1).first->second;
+        int& id = line.size() == 1 ? byteIds[static_cast<unsigned char>(line[0])]
+                                   : longer.try_emplace(std::string(line), -1).first->second;
         if (id < 0) {
             id = static_cast<int>(names.size());
             names.emplace_back(line);
@@ -74,25 +75,36 @@ int MinimalLoader(const std::string& path)
         cells.push_back(static_cast<uint8_t>(id));
     };
     std::vector<char> chunk(size_t(1) << 20);
-    std::string pending;
+    std::string pending; // a line split between chunks
     bool afterCR = false;
     size_t got = 0;
     while ((got = std::fread(chunk.data(), 1, chunk.size(), file)) > 0) {
-        size_t start = afterCR && chunk[0] == '\n' ? 1 : 0;
+        const char* p = chunk.data();
+        const char* const end = p + got;
+        if (afterCR && *p == '\n')
+            ++p;
         afterCR = false;
-        for (size_t i = start; i < got; ++i) {
-            const char c = chunk[i];
+        const char* start = p;
+        for (; p < end; ++p) {
+            const char c = *p;
             if (c != '\n' && c != '\r')
                 continue;
-            pending.append(chunk.data() + start, i - start);
-            number(pending);
-            pending.clear();
-            if (c == '\r' && i + 1 < got && chunk[i + 1] == '\n')
-                ++i;
-            afterCR = c == '\r' && i + 1 == got;
-            start = i + 1;
+            if (pending.empty()) {
+                number(std::string_view(start, size_t(p - start)));
+            } else {
+                pending.append(start, p);
+                number(pending);
+                pending.clear();
+            }
+            if (c == '\r') {
+                if (p + 1 == end)
+                    afterCR = true;
+                else if (p[1] == '\n')
+                    ++p;
+            }
+            start = p + 1;
         }
-        pending.append(chunk.data() + start, got - start);
+        pending.append(start, end);
     }
     std::fclose(file);
     if (!pending.empty())
@@ -140,10 +152,11 @@ int BigTape()
     const double cells = static_cast<double>(BigCells);
     std::printf("big tape: %.0f MiB, %llu cells, loaded, one step, report with every cell\n", mib,
                 static_cast<unsigned long long>(BigCells));
-    std::printf("  minimal loader           %7.3f s  peak %6.1f MB  %.2f bytes per cell\n", minimal.Seconds,
-                minimal.PeakMB, minimal.PeakMB * 1048576 / cells);
-    std::printf("  quendal-run              %7.3f s  peak %6.1f MB  %.2f bytes per cell  %.2fx the loader's time\n",
-                runner.Seconds, runner.PeakMB, runner.PeakMB * 1048576 / cells, runner.Seconds / minimal.Seconds);
+    std::printf("  minimal loader           %7.3f s CPU (%.3f s wall)  peak %6.1f MB  %.2f bytes per cell\n",
+                minimal.CpuSeconds, minimal.Seconds, minimal.PeakMB, minimal.PeakMB * 1048576 / cells);
+    std::printf("  quendal-run              %7.3f s CPU (%.3f s wall)  peak %6.1f MB  %.2f bytes per cell\n",
+                runner.CpuSeconds, runner.Seconds, runner.PeakMB, runner.PeakMB * 1048576 / cells);
+    std::printf("  quendal-run takes %.2fx the loader's CPU time\n", runner.CpuSeconds / minimal.CpuSeconds);
     return 0;
 }
 
@@ -175,18 +188,19 @@ void PlainTrace(FILE* out, int64_t steps)
     uint8_t state = P;
     std::vector<char> buffer(size_t(1) << 20);
     char* at = buffer.data();
-    char* const flushAt = buffer.data() + buffer.size() - 128;
+    char* const last = buffer.data() + buffer.size();
+    char* const flushAt = last - 128; // room for the longest line
     for (int64_t step = 1; step <= steps; ++step) {
         const uint8_t read = tape[head];
         const Action& action = table[state][read];
         tape[head] = action.write;
         head += action.move;
         state = action.next;
-        at = std::to_chars(at, flushAt, step).ptr;
+        at = std::to_chars(at, last, step).ptr;
         *at++ = '\t';
         *at++ = *states[state];
         *at++ = '\t';
-        at = std::to_chars(at, flushAt, head).ptr;
+        at = std::to_chars(at, last, head).ptr;
         *at++ = '\t';
         *at++ = *symbols[read];
         *at++ = '\t';
@@ -243,13 +257,19 @@ int Trace()
         BestOfTurns([&] { return RunQuendalChild({"--trace", "--max-steps", steps, program, tape}); },
                     [&] { return RunChild([] { PlainTrace(stdout, TraceSteps); return 0; }); });
     fs::remove_all(dir);
+    if (runner.Status != 3 || plain.Status != 0) {
+        std::fprintf(stderr, "trace: a run failed (%d, %d)\n", runner.Status, plain.Status);
+        return 1;
+    }
     const double lines = static_cast<double>(TraceSteps);
     std::printf("trace: %lld lines of the busy beaver (%.0f MB)\n", static_cast<long long>(TraceSteps),
                 plainLines.size() * lines / 300'000 / 1e6);
-    std::printf("  plain buffered writer    %7.3f s  %6.1f M lines/s\n", plain.Seconds, lines / plain.Seconds / 1e6);
-    std::printf("  quendal-run --trace      %7.3f s  %6.1f M lines/s  %.2fx the plain writer's speed\n",
-                runner.Seconds, lines / runner.Seconds / 1e6, plain.Seconds / runner.Seconds);
-    return runner.Status == 3 ? 0 : 1;
+    std::printf("  plain buffered writer    %7.3f s CPU (%.3f s wall)  %6.1f M lines/s\n", plain.CpuSeconds,
+                plain.Seconds, lines / plain.CpuSeconds / 1e6);
+    std::printf("  quendal-run --trace      %7.3f s CPU (%.3f s wall)  %6.1f M lines/s\n", runner.CpuSeconds,
+                runner.Seconds, lines / runner.CpuSeconds / 1e6);
+    std::printf("  quendal-run writes at %.2fx the plain writer's speed\n", plain.CpuSeconds / runner.CpuSeconds);
+    return 0;
 }
 
 // --- batch ------------------------------------------------------------------
@@ -269,9 +289,13 @@ int Batch()
     const auto [single, batch] = BestOfTurns([&] { return RunQuendalChild(one); },
                                              [&] { return RunQuendalChild(all); });
     fs::remove_all(dir);
+    if (single.Status != 3 || batch.Status != 3) {
+        std::fprintf(stderr, "batch: a run failed (%d, %d)\n", single.Status, batch.Status);
+        return 1;
+    }
     std::printf("batch: a %d-line program, 100,000 steps per tape\n", Lines);
-    std::printf("  one tape                 %7.3f s\n", single.Seconds);
-    std::printf("  %d tapes                 %7.3f s  %.2fx the time of one\n", Tapes, batch.Seconds,
-                batch.Seconds / single.Seconds);
-    return single.Status == 3 && batch.Status == 3 ? 0 : 1;
+    std::printf("  one tape                 %7.3f s CPU (%.3f s wall)\n", single.CpuSeconds, single.Seconds);
+    std::printf("  %d tapes                 %7.3f s CPU (%.3f s wall)\n", Tapes, batch.CpuSeconds, batch.Seconds);
+    std::printf("  %d tapes take %.2fx the CPU time of one\n", Tapes, batch.CpuSeconds / single.CpuSeconds);
+    return 0;
 }

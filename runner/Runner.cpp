@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iostream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <new>
 
@@ -45,8 +46,8 @@ TTapeCells ReadInputTape(const std::string& name, const TRunEnvironment& environ
     return reader.Finish();
 }
 
-// The program is read, checked and numbered once for a whole batch; only a
-// tape with another blank has it numbered again, as the blank is symbol 0.
+// The program is read, checked and numbered once for a whole batch; a tape
+// with a blank not seen before has it numbered again, as the blank is symbol 0.
 class TProgramCache {
 public:
     explicit TProgramCache(const TLineList& program)
@@ -58,17 +59,22 @@ public:
     // A machine as a freshly loaded and reset TQuendal would stand with this tape.
     std::unique_ptr<TFastMachine> LoadMachine(TTapeCells tape)
     {
-        if (!FProgram || FProgram->Symbols[0] != tape.Blank()) {
-            FProgram.reset();
+        auto& program = FPrograms[tape.Blank()];
+        if (!program) {
+            if (FPrograms.size() > MaxBlanks) {
+                FPrograms.clear(); // a batch of many blanks: keep the memory of one table
+                return LoadMachine(std::move(tape));
+            }
             FMachine.Blank = tape.Blank();
-            FProgram = std::make_shared<const TFastProgram>(FMachine);
+            program = std::make_shared<const TFastProgram>(FMachine);
         }
-        return std::make_unique<TFastMachine>(FProgram, std::move(tape));
+        return std::make_unique<TFastMachine>(program, std::move(tape));
     }
 
 private:
+    static constexpr size_t MaxBlanks = 4;
     TQuendal FMachine;
-    std::shared_ptr<const TFastProgram> FProgram;
+    std::map<std::string, std::shared_ptr<const TFastProgram>> FPrograms;
 };
 
 class TBatch {

@@ -41,15 +41,16 @@ TEST_F(Runner, batchPrintsOneBlockPerTapeHeadedByItsFile)
 
 TEST_F(Runner, batchSharesTheProgramYetEachTapeGivesWhatItGivesAlone)
 {
-    // Tapes with other blanks, symbols only the tape has, no cells at all, and a
-    // tape that brings the program's symbols in another order.
+    // Tapes with other blanks (more than are kept numbered at once), symbols only
+    // the tape has, no cells at all, and the program's symbols in another order.
     const std::string program = Write("p.txt", "*s\t_\t1,r\tt\ns\t1\t_,r\ts\nt\t0\t\xC3\xA4,l\ts\n"
                                                "t\t_\t0,r\t#e\nt\tx\t_,r\tt\n");
     const std::vector<std::string> tapes = {
         Write("a.txt", "1\n1\n_\n"),           Write("b.txt", "0\nx\n0\n"),
         Write("c.txt", "q\nx\nr\n\xE4\nq\n"), Write("d.txt", ""),
         Write("e.txt", "_\n0\n1\n_\n"),        Write("f.txt", "x\n1\n\n"),
-        Write("g.txt", "1\n1\n_\n"),
+        Write("g.txt", "1\n1\n_\n"),           Write("h.txt", "1\n"),
+        Write("i.txt", "_\nx\n"),              Write("j.txt", "1\n_\n"),
     };
     std::vector<std::string> args = {"--json", "--max-steps", "40", program};
     args.insert(args.end(), tapes.begin(), tapes.end());
