@@ -13,6 +13,8 @@ inline constexpr const char* CannotWriteFile = "Die Datei \"%1\" kann nicht gesc
 inline constexpr const char* IsAFolder = "\"%1\" ist ein Ordner und keine Datei";
 inline constexpr const char* NoSuchFile = "die Datei existiert nicht";
 inline constexpr const char* AccessDenied = "Zugriff verweigert";
+// Both programs' command lines.
+inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
 
 // Why a halted machine stopped.
 inline constexpr const char* HaltEndState = "Endzustand erreicht";

@@ -42,6 +42,7 @@ public:
     explicit TFileDialogMemory(TFileDialogKind kind) : Kind(kind) {}
     TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter}; }
     void Remember(const TFileDialogChoice& choice);
+    void RememberFile(const QString& fileName) { FileName = fileName; }
 
 private:
     TFileDialogKind Kind;
@@ -68,6 +69,8 @@ class TFileDialog {
 public:
     TFileDialog(TFileDialogKind kind, TFileDialogRunner& runner) : Memory(kind), Runner(runner) {}
     std::optional<QString> Execute(QWidget* parent);
+    // A file opened without the dialog (named on the command line) is offered next, as if chosen in it.
+    void Remember(const QString& fileName) { Memory.RememberFile(fileName); }
 
 private:
     TFileDialogMemory Memory;

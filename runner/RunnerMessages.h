@@ -66,7 +66,7 @@ inline constexpr const char* BadStepLimit =
 inline constexpr const char* BadEngine =
     "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
 inline constexpr const char* CheckWithTapes = "--check pr\xC3\xBC" "ft nur ein Programm und nimmt keine B\xC3\xA4nder.";
-inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
+using msg::UnknownOption;
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
 inline constexpr const char* TapeOutNeedsNumber =

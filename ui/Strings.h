@@ -49,4 +49,23 @@ inline constexpr const char* LoadProgram = "Programm &laden";
 inline constexpr const char* SaveTape = "Tape &speichern";
 inline constexpr const char* LoadTape = "Tape &laden";
 
+// The command line of quendal.
+inline constexpr const char* Usage =
+    "Aufruf: quendal [OPTIONEN] [PROGRAMM [BAND]]\n"
+    "\n"
+    "Öffnet das Fenster des Quendal-Simulators für Turingmaschinen. PROGRAMM und BAND\n"
+    "werden beim Start wie mit \"Programm laden\" und \"Tape laden\" in die Editoren\n"
+    "geladen; ohne sie zeigen die Editoren das Beispielprogramm und sein Band.\n"
+    "\n"
+    "Optionen:\n"
+    "  -h, --help     diese Hilfe zeigen\n"
+    "  --version      die Versionsnummer zeigen\n"
+    "\n"
+    "Qt-Optionen wie -platform oder -style gehen an Qt. Ohne Fenster rechnet\n"
+    "quendal-run (siehe quendal-run --help).\n";
+inline constexpr const char* VersionLine = "quendal %1";
+inline constexpr const char* ErrorPrefix = "quendal: ";
+inline constexpr const char* TooManyFiles = "Zu viele Dateien: erwartet werden höchstens PROGRAMM und BAND.";
+inline constexpr const char* HelpHint = "Mehr dazu mit: quendal --help";
+
 } // namespace ui_text

@@ -85,6 +85,10 @@ public:
     void Tapeladen1Click();
     void but_toendClick();
 
+    // Loads the files named on the command line (an empty name keeps the sample) as the
+    // load items do, a failure in the error box; the open dialog then offers the last one.
+    void LoadStartFiles(const QString& programFile, const QString& tapeFile);
+
     std::unique_ptr<TQuendal> FMachine;
     std::unique_ptr<TBitmap> FTapeBitmap;
     // Runs FMachine to its end on a worker thread; the machine is the worker's meanwhile.
@@ -127,4 +131,6 @@ private:
     void PaintTapePart();
     void SaveEditor(const QPlainTextEdit& editor);
     void LoadEditor(QPlainTextEdit& editor);
+    void LoadStartFile(QPlainTextEdit& editor, const QString& path);
+    static void ReadIntoEditor(QPlainTextEdit& editor, const QString& path);
 };

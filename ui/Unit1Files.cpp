@@ -2,6 +2,7 @@
 
 #include "EditorFiles.h"
 
+#include <QFileInfo>
 #include <QPlainTextEdit>
 
 void TForm1::MenuItem1Click()
@@ -32,10 +33,27 @@ void TForm1::SaveEditor(const QPlainTextEdit& editor)
 
 void TForm1::LoadEditor(QPlainTextEdit& editor)
 {
-    const auto path = OpenD.Execute(this);
-    if (!path)
+    if (const auto path = OpenD.Execute(this))
+        ReadIntoEditor(editor, *path);
+}
+
+void TForm1::LoadStartFiles(const QString& programFile, const QString& tapeFile)
+{
+    LoadStartFile(*memo_program, programFile);
+    LoadStartFile(*memo_tape, tapeFile);
+}
+
+void TForm1::LoadStartFile(QPlainTextEdit& editor, const QString& path)
+{
+    if (path.isEmpty())
         return;
-    const QString text = LoadEditorText(*path);
+    OpenD.Remember(QFileInfo(path).absoluteFilePath());
+    Guarded([&] { ReadIntoEditor(editor, path); });
+}
+
+void TForm1::ReadIntoEditor(QPlainTextEdit& editor, const QString& path)
+{
+    const QString text = LoadEditorText(path);
     // An unchanged text keeps the editor's cursor, scroll position and undo history.
     if (text != editor.toPlainText())
         editor.setPlainText(text);
