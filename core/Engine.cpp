@@ -1,5 +1,6 @@
 #include "Engine.h"
 
+#include "AutoEngine.h"
 #include "MacroEngine.h"
 #include "StepEngine.h"
 
@@ -8,8 +9,9 @@ std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
     switch (kind) {
     case TEngineKind::Macro:
         return std::make_unique<TMacroEngine>(machine);
-    case TEngineKind::Step:
     case TEngineKind::Auto:
+        return std::make_unique<TAutoEngine>(machine);
+    case TEngineKind::Step:
         break;
     }
     return std::make_unique<TStepEngine>(machine);

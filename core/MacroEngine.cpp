@@ -24,7 +24,7 @@ void TMacroEngine::Choose(int64_t limit)
         auto trial = std::make_unique<TBlockEngine>(FMachine, length);
         trial->Run(limit, TrialWork);
         // A trial that ended the run, or handed it to the machine, is the run.
-        if (trial->Halted() || trial->Steps() >= limit || trial->HandedOver()) {
+        if (trial->Halted() || trial->HandedOver()) {
             if (FBlocks)
                 FTrialWork += FBlocks->Work();
             FBlocks = std::move(trial);

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Engine.h"
+#include "MacroEngine.h"
+
+#include <chrono>
+#include <memory>
+
+// Steps first; once the run has gone on long enough that trying blocks costs
+// little against it, runs the macro engine, and goes back to stepping as soon
+// as blocks lose more than a small share of the time spent so far. Tries again
+// after each doubling of the run's time. So it is never much slower than
+// stepping, and as fast as blocks where they pay.
+class TAutoEngine : public TEngine {
+public:
+    explicit TAutoEngine(TFastMachine& machine);
+
+    void Run(int64_t limit) override;
+    int64_t Steps() const override { return FMacro ? FMacro->Steps() : FMachine.Steps(); }
+    bool Halted() const override { return FMacro ? FMacro->Halted() : FMachine.Halted(); }
+    const std::string& State() const override { return FMacro ? FMacro->State() : FMachine.State(); }
+    void Sync() override;
+
+    bool UsingBlocks() const { return FMacro != nullptr; }
+
+private:
+    using TClock = std::chrono::steady_clock;
+
+    TFastMachine& FMachine;
+    std::unique_ptr<TMacroEngine> FMacro;
+    double FStepRate = 0;   // steps per second stepping, as measured
+    double FElapsed = 0;    // seconds spent in Run
+    double FNextTry = 0;    // FElapsed at which blocks are tried (again)
+    double FLoss = 0;       // seconds blocks took beyond what stepping would have
+    double FAllowed = 0;    // the loss this try may cost
+    int64_t FPiece = 0;     // steps per piece of block moves
+
+    void Step(int64_t limit);
+    void Blocks(int64_t limit);
+    void TryBlocks();
+    void GiveUp();
+    double SecondsSince(TClock::time_point start) const;
+};
