@@ -2,7 +2,9 @@
 
 #include "LineList.h"
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 // The five-state busy beaver champion 1RB1LC_1RC1RB_1RD0LE_1LA1LD_1RZ0LA. It visits
 // about 12,300 cells left of where it starts, so it starts on cell 13,001, after a
@@ -63,4 +65,31 @@ inline TLineList CounterTape(int width)
     tape.front() = "<";
     tape.back() = "_";
     return tape;
+}
+
+// The comparison: what a hand-written simulator for exactly this machine does.
+inline long long PlainBusyBeaver()
+{
+    struct Action {
+        uint8_t write;
+        int8_t move;
+        uint8_t next;
+    };
+    constexpr uint8_t Halt = 5;
+    static const Action table[5][2] = {
+        {{1, +1, 1}, {1, -1, 2}}, {{1, +1, 2}, {1, +1, 1}}, {{1, +1, 3}, {0, -1, 4}},
+        {{1, -1, 0}, {1, -1, 3}}, {{1, +1, Halt}, {0, -1, 0}},
+    };
+    std::vector<uint8_t> tape(1 << 16, 0);
+    size_t head = 20'000;
+    uint8_t state = 0;
+    long long steps = 0;
+    while (state != Halt) {
+        const Action& action = table[state][tape[head]];
+        tape[head] = action.write;
+        head += action.move;
+        state = action.next;
+        ++steps;
+    }
+    return steps;
 }

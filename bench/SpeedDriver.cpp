@@ -1,9 +1,10 @@
 // Times the five-state busy beaver three ways in one process and prints the
 // ratios, then measures the peak memory of quendal-run writing 10 million cells,
 // then loading a big tape, a long trace and a batch against their baselines.
-//   quendal-speed [busy-beaver|memory|big-tape|trace|batch]
+//   quendal-speed [busy-beaver|memory|big-tape|trace|batch|engines]
 #include "BenchMachines.h"
 #include "ChildRun.h"
+#include "EngineSpeed.h"
 #include "RunnerSpeed.h"
 #include "QuendalImpl.h"
 #include "Runner.h"
@@ -30,33 +31,6 @@ void WriteLines(const fs::path& path, const TLineList& lines)
     std::ofstream file(path, std::ios::binary);
     for (const std::string& line : lines)
         file << line << '\n';
-}
-
-// The comparison: what a hand-written simulator for exactly this machine does.
-long long PlainBusyBeaver()
-{
-    struct Action {
-        uint8_t write;
-        int8_t move;
-        uint8_t next;
-    };
-    constexpr uint8_t Halt = 5;
-    static const Action table[5][2] = {
-        {{1, +1, 1}, {1, -1, 2}}, {{1, +1, 2}, {1, +1, 1}}, {{1, +1, 3}, {0, -1, 4}},
-        {{1, -1, 0}, {1, -1, 3}}, {{1, +1, Halt}, {0, -1, 0}},
-    };
-    std::vector<uint8_t> tape(1 << 16, 0);
-    size_t head = 20'000;
-    uint8_t state = 0;
-    long long steps = 0;
-    while (state != Halt) {
-        const Action& action = table[state][tape[head]];
-        tape[head] = action.write;
-        head += action.move;
-        state = action.next;
-        ++steps;
-    }
-    return steps;
 }
 
 int BusyBeaver()
@@ -146,5 +120,7 @@ int main(int argc, char* argv[])
         status |= Trace();
     if (what == "all" || what == "batch")
         status |= Batch();
+    if (what == "all" || what == "engines")
+        status |= Engines();
     return status;
 }

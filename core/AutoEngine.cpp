@@ -1,26 +1,34 @@
 #include "AutoEngine.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace {
 
-// A try of blocks may lose this share of the time the run has taken so far.
-constexpr double LossShare = 0.04;
-// What starting the macro engine costs per tape cell and in all, in seconds:
-// a try starts only once this is a small share of the run so far.
-constexpr double StartPerCell = 40e-9;
-constexpr double StartFixed = 300e-6;
+// Tries after each quadrupling of the run's time lose at most a third more than the last.
+constexpr double Backoff = 4;
+// What starting the macro engine costs in all and per tape cell, in seconds:
+// a try starts only once this is within the share a try may lose.
+constexpr double StartFixed = 400e-6;
+constexpr double StartPerCell = 5e-9;
+// The first stretch of stepping, which measures how fast stepping is.
+constexpr int64_t FirstSteps = 1 << 16;
 // Blocks run in pieces of about this many seconds of stepping's work, doubling while they pay.
-constexpr double FirstPiece = 200e-6;
+constexpr double FirstPiece = 100e-6;
 constexpr int64_t MinPiece = 1 << 12;
 
 } // namespace
 
-TAutoEngine::TAutoEngine(TFastMachine& machine) : FMachine(machine) {}
-
-double TAutoEngine::SecondsSince(TClock::time_point start) const
+TAutoEngine::TAutoEngine(TFastMachine& machine, double firstTry, double lossShare)
+    : FMachine(machine), FFirstTry(firstTry), FLossShare(lossShare)
 {
-    return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+double TAutoEngine::Now()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
 void TAutoEngine::Run(int64_t limit)
@@ -37,35 +45,35 @@ void TAutoEngine::Run(int64_t limit)
 
 void TAutoEngine::Step(int64_t limit)
 {
-    int64_t target = limit;
+    int64_t target = std::min(limit, FMachine.Steps() + FirstSteps);
     if (FStepRate > 0) // stop in time for the next try
         target = std::min(limit, FMachine.Steps() + std::max<int64_t>(MinPiece, int64_t((FNextTry - FElapsed) * FStepRate) + 1));
-    const auto start = TClock::now();
+    const double start = Now();
     const int64_t before = FMachine.Steps();
     FMachine.Run(target);
-    const double seconds = SecondsSince(start);
+    const double seconds = Now() - start;
     FElapsed += seconds;
     const int64_t made = FMachine.Steps() - before;
     if (made >= MinPiece && seconds > 0)
         FStepRate = FStepRate > 0 ? 0.5 * FStepRate + 0.5 * (made / seconds) : made / seconds;
     if (FNextTry == 0)
-        FNextTry = (StartFixed + StartPerCell * double(FMachine.TapeSize())) / LossShare;
+        FNextTry = FFirstTry >= 0 ? FFirstTry : (StartFixed + StartPerCell * double(FMachine.TapeSize())) / FLossShare;
 }
 
 void TAutoEngine::TryBlocks()
 {
     FMacro = std::make_unique<TMacroEngine>(FMachine);
     FLoss = 0;
-    FAllowed = LossShare * FElapsed;
+    FAllowed = FLossShare * FElapsed;
     FPiece = std::max<int64_t>(MinPiece, int64_t(FirstPiece * FStepRate));
 }
 
 void TAutoEngine::Blocks(int64_t limit)
 {
-    const auto start = TClock::now();
+    const double start = Now();
     const int64_t before = FMacro->Steps();
     FMacro->Run(std::min(limit, before + FPiece));
-    const double seconds = SecondsSince(start);
+    const double seconds = Now() - start;
     FElapsed += seconds;
     // Credit for past gains is capped, so blocks that stop paying are noticed soon.
     FLoss = std::max(FLoss + seconds - double(FMacro->Steps() - before) / FStepRate, -FAllowed);
@@ -77,11 +85,12 @@ void TAutoEngine::Blocks(int64_t limit)
 
 void TAutoEngine::GiveUp()
 {
-    const auto start = TClock::now();
+    const double start = Now();
     FMacro->Sync();
     FMacro.reset();
-    FElapsed += SecondsSince(start);
-    FNextTry = 2 * FElapsed;
+    ++FGiveUps;
+    FElapsed += Now() - start;
+    FNextTry = Backoff * FElapsed;
 }
 
 void TAutoEngine::Sync()

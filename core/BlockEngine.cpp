@@ -15,8 +15,8 @@ uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
 
 } // namespace
 
-TBlockEngine::TBlockEngine(TFastMachine& machine, int blockLength)
-    : FMachine(machine), FK(blockLength), FOpenCells(blockLength), FScratch(blockLength)
+TBlockEngine::TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow)
+    : FMachine(machine), FK(blockLength), FOpenCells(blockLength), FScratch(blockLength), FTrialWindow(trialWindow)
 {
     FMaxBlock = (TFastMachine::MaxCells - 1 - FK) / FK - 1;
     FBlockIndex.assign(64, 0);
@@ -39,8 +39,13 @@ void TBlockEngine::Load()
         return;
     }
 
-    const int64_t blocks = (length + FK - 1) / FK;
+    int64_t blocks = (length + FK - 1) / FK;
     const int64_t head = position / FK;
+    int64_t first = 0;
+    if (FTrialWindow > 0) {
+        first = std::max<int64_t>(0, head - FTrialWindow / FK);
+        blocks = std::min(blocks, head + FTrialWindow / FK + 1);
+    }
     const auto blockAt = [&](int64_t block) {
         for (int i = 0; i < FK; ++i) {
             const int64_t cell = block * FK + i;
@@ -48,11 +53,11 @@ void TBlockEngine::Load()
         }
         return Intern(FScratch.data());
     };
-    for (int64_t block = 0; block < std::min(head, blocks); ++block)
+    for (int64_t block = first; block < std::min(head, blocks); ++block)
         Push(FLeft, blockAt(block), 1);
     if (head > blocks)
         Push(FLeft, FBlanks, head - blocks);
-    FLeftBlocks = head;
+    FLeftBlocks = head - first;
     Push(FRight, FBlanks, Endless);
     for (int64_t block = blocks - 1; block > head; --block)
         Push(FRight, blockAt(block), 1);
@@ -160,7 +165,8 @@ TBlockEngine::TMove TBlockEngine::Work(uint32_t state, uint32_t block, TSide sid
 void TBlockEngine::Run(int64_t limit, int64_t maxWork)
 {
     if (FHandedOver) {
-        FMachine.Run(limit);
+        if (FTrialWindow == 0)
+            FMachine.Run(limit);
         return;
     }
     while (!FHalted && FSteps < limit && FWork < maxWork) {
@@ -171,7 +177,8 @@ void TBlockEngine::Run(int64_t limit, int64_t maxWork)
         else
             MoveLeft(limit);
         if (FHandedOver) {
-            HandOver(limit);
+            if (FTrialWindow == 0)
+                HandOver(limit);
             return;
         }
     }
@@ -356,7 +363,7 @@ template <typename Cell> void TBlockEngine::WriteCells(Cell* cells) const
 
 void TBlockEngine::Sync()
 {
-    if (FHandedOver)
+    if (FHandedOver || FTrialWindow > 0)
         return;
     TFastMachine::TRunResult result = FResult;
     result.State = FState;

@@ -15,7 +15,9 @@
 class TBlockEngine {
 public:
     // Takes over the machine's fields and tape; the machine stays as it is until Sync.
-    TBlockEngine(TFastMachine& machine, int blockLength);
+    // A trial (trialWindow > 0) takes only that many cells either side of the head,
+    // starting at the first of them, and never syncs: it only measures.
+    TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow = 0);
 
     // Runs until halted, Steps() reaches limit, or moves reach maxMoves. Near the
     // longest tape it syncs and hands the run over to the machine itself.
@@ -81,6 +83,7 @@ private:
     bool FHalted = false;
     bool FLeftEdge = false;
     bool FHandedOver = false; // the step engine goes on, on the machine itself
+    int64_t FTrialWindow;
 
     void Load();
     uint32_t Intern(const uint32_t* cells);

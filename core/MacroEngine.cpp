@@ -5,8 +5,9 @@
 namespace {
 
 // Each candidate runs this much work (moves, mostly) before they are compared.
-constexpr int64_t TrialWork = 3000;
-constexpr int CandidateLengths[] = {1, 2, 3, 4, 5, 6, 8, 12, 16};
+constexpr int64_t TrialWork = 1000;
+constexpr int64_t TrialWindow = 1 << 11;
+constexpr int CandidateLengths[] = {1, 2, 3, 4, 6, 8, 12};
 
 } // namespace
 
@@ -16,34 +17,30 @@ TMacroEngine::TMacroEngine(TFastMachine& machine, int blockLength) : FMachine(ma
         FBlocks = std::make_unique<TBlockEngine>(machine, blockLength);
 }
 
-void TMacroEngine::Choose(int64_t limit)
+void TMacroEngine::Choose()
 {
+    // Trials only measure, on copies of the tape around the head, so the first
+    // limit asked for does not cut them short.
     const int64_t start = FMachine.Steps();
     double best = -1;
+    int chosen = 1;
     for (const int length : CandidateLengths) {
-        auto trial = std::make_unique<TBlockEngine>(FMachine, length);
-        trial->Run(limit, TrialWork);
-        // A trial that ended the run, or handed it to the machine, is the run.
-        if (trial->Halted() || trial->HandedOver()) {
-            if (FBlocks)
-                FTrialWork += FBlocks->Work();
-            FBlocks = std::move(trial);
-            return;
-        }
-        const double score = double(trial->Steps() - start) / double(trial->Work() + 1);
+        TBlockEngine trial(FMachine, length, TrialWindow);
+        trial.Run(INT64_MAX, TrialWork);
+        FTrialWork += trial.Work();
+        const double score = double(trial.Steps() - start) / double(trial.Work() + 1);
         if (score > best) {
             best = score;
-            std::swap(FBlocks, trial);
+            chosen = length;
         }
-        if (trial)
-            FTrialWork += trial->Work();
     }
+    FBlocks = std::make_unique<TBlockEngine>(FMachine, chosen);
 }
 
 void TMacroEngine::Run(int64_t limit)
 {
     if (!FBlocks)
-        Choose(limit);
+        Choose();
     FBlocks->Run(limit);
     if (FBlocks->LeftEdge() && !FReported) {
         // As stepping: the machine is up to date when the message shows.

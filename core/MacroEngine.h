@@ -27,7 +27,7 @@ private:
     TFastMachine& FMachine;
     std::unique_ptr<TBlockEngine> FBlocks;
     bool FReported = false;
-    int64_t FTrialWork = 0; // of the candidates not kept
+    int64_t FTrialWork = 0; // of the candidates tried
 
-    void Choose(int64_t limit);
+    void Choose();
 };

@@ -1,3 +1,4 @@
+#include "AutoEngine.h"
 #include "BenchMachines.h"
 #include "Engine.h"
 #include "MacroEngine.h"
@@ -221,4 +222,48 @@ TEST(MacroEngine, tapeBeyondAddressableCellsIsRefusedAsByStepping)
     TMacroEngine engine(fast);
     EXPECT_THROW(engine.Run(1), TTapeTooLong);
     EXPECT_FALSE(engine.Halted());
+}
+
+TEST(AutoEngine, switchingBetweenStepsAndBlocksEndsExactlyAsStepping)
+{
+    // Blocks tried at once, then kept whatever they cost (loss share 1e9) or given
+    // up as soon as they lose (0) and tried again later: every end must be stepping's.
+    const struct {
+        const char* name;
+        TLineList program, tape;
+    } machines[] = {
+        {"counter", CounterProgram(), CounterTape(14)},
+        {"ring", RingProgram(8), {"0", "0"}},
+        {"busy beaver 5", BusyBeaverProgram(), BusyBeaverTape()},
+    };
+    int giveUps = 0;
+    for (const auto& m : machines) {
+        TQuendal machine;
+        Load(machine, m.program, m.tape);
+        for (const int64_t limit : {int64_t(70'001), int64_t(1'234'567), int64_t(3'000'000)}) {
+            TQuendal expected;
+            RunStepwise(machine, limit, expected);
+            for (const double lossShare : {1e9, 0.0}) {
+                TFastMachine fast(machine);
+                TAutoEngine engine(fast, 0, lossShare);
+                bool usedBlocks = false;
+                for (int64_t at = 1000; !engine.Halted() && engine.Steps() < limit; at += 99'991) {
+                    engine.Run(std::min(at, limit));
+                    usedBlocks |= engine.UsingBlocks();
+                }
+                engine.Sync();
+                TQuendal result;
+                fast.StoreInto(result);
+                const std::string context = std::string(m.name) + ", limit " + std::to_string(limit) +
+                                            ", loss share " + std::to_string(lossShare);
+                ExpectSameFields(expected, result, context);
+                if (lossShare > 1) {
+                    EXPECT_TRUE(usedBlocks) << context;
+                    EXPECT_EQ(engine.GiveUps(), 0) << context;
+                }
+                giveUps += engine.GiveUps();
+            }
+        }
+    }
+    EXPECT_GT(giveUps, 0);
 }
