@@ -52,13 +52,16 @@ std::string TraceLine(const TQuendal& m)
            '\t' + m.LastWritten + '\t' + MoveWord(m.LastMoveLeft);
 }
 
-TExpected Expect(const TLineList& program, const std::string& tapeFile, const TOptions& options)
+TLineList FileLines(std::string_view bytes) { return SplitLines(DecodeFileText(bytes)); }
+
+TExpected Expect(const TLineList& program, const std::string& tapeFile, std::string_view tapeBytes,
+                 const TOptions& options)
 {
     TExpected expected;
     expected.tapeFile = tapeFile;
     TQuendal& m = *expected.machine;
     m.LoadProgram(program);
-    m.LoadTape(ReadTextFileLines(tapeFile));
+    m.LoadTape(FileLines(tapeBytes));
     m.Reset();
     while (!m.Halted && m.Steps < options.maxSteps) {
         m.Step();
@@ -310,17 +313,21 @@ int FuzzRunner(const uint8_t* data, size_t size)
 
     const fs::path& folder = ScratchFolder();
     options.programFile = (folder / "program.txt").string();
-    WriteFile(options.programFile, input.Section());
+    const std::string_view programBytes = input.Section();
+    WriteFile(options.programFile, programBytes);
+    std::vector<std::string_view> tapeBytes;
     for (size_t i = 1; i <= tapes; ++i) {
         options.tapeFiles.push_back((folder / ("tape-" + std::to_string(i) + ".txt")).string());
-        WriteFile(options.tapeFiles.back(), input.Section());
+        tapeBytes.push_back(input.Section());
+        WriteFile(options.tapeFiles.back(), tapeBytes.back());
     }
     options.expectedState = input.Section();
 
-    const TLineList program = ReadTextFileLines(options.programFile);
+    // From the bytes: the text file target checks that files read the same.
+    const TLineList program = FileLines(programBytes);
     std::vector<TExpected> expected;
-    for (const std::string& tapeFile : options.tapeFiles)
-        expected.push_back(Expect(program, tapeFile, options));
+    for (size_t i = 0; i < tapes; ++i)
+        expected.push_back(Expect(program, options.tapeFiles[i], tapeBytes[i], options));
 
     const std::string tapeOut = (folder / (tapes > 1 ? "out-{}.txt" : "out.txt")).string();
     for (size_t i = 1; i <= tapes; ++i) // a file left by an earlier input must not pass for this one's
