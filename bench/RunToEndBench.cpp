@@ -1,0 +1,125 @@
+// "Bis Ende" on a machine that leaves 10,000,000 cells: how long the run takes,
+// how long the window's event loop ever waits meanwhile, what a step and a
+// scroll of the tape view cost afterwards, and the process's peak memory.
+#include "MessageBoxes.h"
+#include "EditorLines.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+class TCountingBoxes : public IMessageBoxes {
+public:
+    int Shown = 0;
+    void ShowMessage(const QString&) override { ++Shown; }
+    void ShowError(const QString& text) override
+    {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+        std::exit(1);
+    }
+};
+
+class TNoDialogs : public TFileDialogRunner {
+public:
+    std::optional<TFileDialogChoice> Run(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
+};
+
+// Writes one "x" per round and shifts a binary counter of Bits cells one cell
+// to the right behind it, until the counter is down to zero: Count rounds of
+// about 2 * Bits steps each, a tape of Count + Bits + 2 cells.
+constexpr int Bits = 24;
+const TLineList Program = {"*go\tS\tS,r\tgo", "go\t0\t0,r\tgo", "go\t1\t1,r\tgo", "go\t_\t_,l\tdec",
+    "dec\t1\t0,l\tleft", "dec\t0\t1,l\tdec", "left\t0\t0,l\tleft", "left\t1\t1,l\tleft", "left\tx\tx,r\tfirst",
+    "left\tS\tS,r\tfirst", "first\t0\tx,r\tc0", "first\t1\tx,r\tc1", "c0\t0\t0,r\tc0", "c0\t1\t0,r\tc1",
+    "c0\t_\t0,r\tback", "c1\t0\t1,r\tc0", "c1\t1\t1,r\tc1", "c1\t_\t1,r\tback", "back\t_\t_,l\tdec"};
+
+TLineList CounterTape(int64_t count)
+{
+    TLineList tape = {"S"};
+    for (int bit = Bits - 1; bit >= 0; --bit)
+        tape.push_back((count >> bit) & 1 ? "1" : "0");
+    tape.push_back("_");
+    return tape;
+}
+
+double Milliseconds(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int64_t cells = argc > 1 ? std::atoll(argv[1]) : 10'000'000;
+
+    TCountingBoxes boxes;
+    TNoDialogs dialogs;
+    TForm1 form(boxes, dialogs);
+    form.show();
+    SetEditorLines(*form.memo_program, Program);
+    SetEditorLines(*form.memo_tape, CounterTape(cells - Bits - 2));
+    QApplication::processEvents();
+    const long before = PeakMegabytes();
+
+    // A 10 ms timer stands for the user: the longest wait between its ticks.
+    QElapsedTimer sinceTick;
+    double longestWait = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, sinceTick.nsecsElapsed() / 1e6);
+        sinceTick.restart();
+    });
+    ticker.start(10);
+    sinceTick.start();
+
+    const double run = Milliseconds([&] {
+        form.but_toend->click();
+        while (boxes.Shown == 0)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    });
+    ticker.stop();
+    QApplication::processEvents();
+
+    const double step = Milliseconds([&] {
+        form.Button1->click(); // halted: the box again, and the tape redrawn
+        QApplication::processEvents();
+    });
+    QScrollBar& bar = *form.ScrollBox1->horizontalScrollBar();
+    const double scroll = Milliseconds([&] {
+        bar.setValue(bar.maximum());
+        QApplication::processEvents();
+    });
+
+    std::printf("cells %zu, steps %lld, state %s\n", form.FMachine->Tape.size(),
+        static_cast<long long>(form.FMachine->Steps), form.FMachine->State.c_str());
+    std::printf("run to the end: %.0f ms; longest wait of the event loop meanwhile: %.0f ms\n", run, longestWait);
+    std::printf("afterwards a step: %.1f ms, a scroll to the tape's far end: %.1f ms\n", step, scroll);
+    std::printf("peak memory: %ld MB before the run, %ld MB in all\n", before, PeakMegabytes());
+    return 0;
+}
