@@ -1,8 +1,9 @@
 // "Bis Ende" on a machine that leaves 10,000,000 cells: how long the run takes,
 // how long the window's event loop ever waits meanwhile, what a step and a
 // scroll of the tape view cost afterwards, and the process's peak memory.
-#include "MessageBoxes.h"
 #include "EditorLines.h"
+#include "Engine.h"
+#include "MessageBoxes.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -116,10 +118,23 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     });
 
+    const long peak = PeakMegabytes();
+
+    // The same run by the engine alone, as quendal-run does it, for comparison.
+    TQuendal machine;
+    machine.LoadProgram(Program);
+    machine.LoadTape(CounterTape(cells - Bits - 2));
+    machine.Reset();
+    const double alone = Milliseconds([&] {
+        TFastMachine fast(machine);
+        RunEngine(fast, TEngineKind::Auto, INT64_MAX);
+    });
+
     std::printf("cells %zu, steps %lld, state %s\n", form.FMachine->Tape.size(),
         static_cast<long long>(form.FMachine->Steps), form.FMachine->State.c_str());
-    std::printf("run to the end: %.0f ms; longest wait of the event loop meanwhile: %.0f ms\n", run, longestWait);
+    std::printf("run to the end: %.0f ms, the engine alone: %.0f ms (%.2fx)\n", run, alone, run / alone);
+    std::printf("longest wait of the event loop during the run: %.0f ms\n", longestWait);
     std::printf("afterwards a step: %.1f ms, a scroll to the tape's far end: %.1f ms\n", step, scroll);
-    std::printf("peak memory: %ld MB before the run, %ld MB in all\n", before, PeakMegabytes());
+    std::printf("peak memory: %ld MB before the run, %ld MB after it\n", before, peak);
     return 0;
 }

@@ -122,6 +122,7 @@ private:
     void StartMachine();
     void LoadMachine();
     void CreateRunToEnd();
+    bool RunningToEnd() const;
     bool StopRunToEnd();
     void ShowRunToEndResult(const TRunToEndResult& result);
     void ShowRunProgress(const QString& state, int64_t steps);

@@ -64,6 +64,8 @@ void TForm1::but_resetClick()
 
 void TForm1::TimerTimer()
 {
+    if (RunningToEnd())
+        return;
     FMachine->Step();
     ShowStepResult();
 }
@@ -71,6 +73,9 @@ void TForm1::TimerTimer()
 // Every way of stepping (tick, Step, Bis Ende) shows its result through here.
 void TForm1::ShowStepResult()
 {
+    // A box of this step's may have let Bis Ende start meanwhile; its end shows the machine.
+    if (RunningToEnd())
+        return;
     ShowStatus();
     if (FMachine->Halted) {
         Timer->SetEnabled(false);
@@ -123,7 +128,7 @@ void TForm1::PaintTapePart()
     if (!FMachine || !FTapeBitmap)
         return;
     // While a run to the end has the machine, only a tape taken before it is at hand.
-    if (FRunToEnd && FRunToEnd->Running() && !FShownTape)
+    if (RunningToEnd() && !FShownTape)
         return;
     FTapeBitmap->KeepPart(ScrollBox1->VisiblePart());
     if (FShownTape)

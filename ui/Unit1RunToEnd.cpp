@@ -33,7 +33,7 @@ void TForm1::CreateRunToEnd()
 
 void TForm1::but_toendClick()
 {
-    if (FRunToEnd->Running())
+    if (RunningToEnd())
         return;
     // A machine never loaded or already halted starts afresh, as with Start.
     if (!FMachineLoaded || FMachine->Halted)
@@ -43,11 +43,17 @@ void TForm1::but_toendClick()
     FRunToEnd->Start(*FMachine);
 }
 
+// The worker has the machine: the window must leave it alone.
+bool TForm1::RunningToEnd() const
+{
+    return FRunToEnd && FRunToEnd->Running();
+}
+
 // Ends a run to the end where it stands and shows where that is; false if
 // none was going on.
 bool TForm1::StopRunToEnd()
 {
-    if (!FRunToEnd || !FRunToEnd->Running())
+    if (!RunningToEnd())
         return false;
     ShowRunToEndResult(FRunToEnd->Finish());
     return true;

@@ -307,3 +307,23 @@ TEST_F(RunToEndTest, closingTheWindowDuringARunStopsTheWorker)
     QTest::qWait(250); // reports the worker had queued find no window
     EXPECT_TRUE(boxes.Shown.empty());
 }
+
+// The left-edge box of a step lets the user press Bis Ende before the step has
+// shown its result; the run's end then shows the machine, the step nothing more.
+TEST_F(RunToEndTest, runStartedInsideAStepsBoxLeavesTheDisplayToTheRunsEnd)
+{
+    UseProgram({"*a\t1\t1,links\ta"}, {"1"});
+    form->but_resetClick();
+    boxes.WhileOpen = [&](const QString& text) {
+        if (text != LeftEdge)
+            return;
+        UseProgram(SampleProgramLines(), SampleTapeLines());
+        form->but_toend->click(); // the machine has halted: it starts afresh
+    };
+    form->Button1->click();
+    ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
+    QTest::qWait(30);
+    EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, LeftEdge, 0}, {false, ProgramEnded, 0}}));
+    ExpectSameMachine(*form->FMachine, *Stepped());
+    EXPECT_EQ(Status(), QStringList({"2", "10", "11", "0", "0", "rechts"}));
+}
