@@ -131,6 +131,9 @@ TEST_F(WindowTest, smallWindowScrollsItsContents)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     auto* scroller = form->findChild<QScrollArea*>();
     ASSERT_NE(scroller, nullptr);
+    // The window fits its outside size once framed, 50 ms after it is shown; on a
+    // loaded machine that can land after the resize below, so let it happen first.
+    QTest::qWait(300);
     form->resize(300, 200);
     QTest::qWait(20);
     EXPECT_GT(scroller->horizontalScrollBar()->maximum(), 0);
