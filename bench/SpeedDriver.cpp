@@ -1,7 +1,7 @@
 // Times the five-state busy beaver three ways in one process and prints the
 // ratios, then measures the peak memory of quendal-run writing 10 million cells,
 // then loading a big tape, a long trace and a batch against their baselines.
-//   quendal-speed [busy-beaver|memory|big-tape|trace|batch|engines]
+//   quendal-speed [busy-beaver] [memory] [big-tape] [trace] [batch] [engines]   (none: all)
 #include "BenchMachines.h"
 #include "ChildRun.h"
 #include "EngineSpeed.h"
@@ -108,19 +108,24 @@ int Memory()
 
 int main(int argc, char* argv[])
 {
-    const std::string what = argc > 1 ? argv[1] : "all";
+    // Several names run those in one go, in this order.
+    const std::vector<std::string> names(argv + 1, argv + argc);
+    const auto wanted = [&](const char* name) {
+        return names.empty() || std::find(names.begin(), names.end(), "all") != names.end() ||
+               std::find(names.begin(), names.end(), name) != names.end();
+    };
     int status = 0;
-    if (what == "all" || what == "busy-beaver")
+    if (wanted("busy-beaver"))
         status |= BusyBeaver();
-    if (what == "all" || what == "memory")
+    if (wanted("memory"))
         status |= Memory();
-    if (what == "all" || what == "big-tape")
+    if (wanted("big-tape"))
         status |= BigTape();
-    if (what == "all" || what == "trace")
+    if (wanted("trace"))
         status |= Trace();
-    if (what == "all" || what == "batch")
+    if (wanted("batch"))
         status |= Batch();
-    if (what == "all" || what == "engines")
+    if (wanted("engines"))
         status |= Engines();
     return status;
 }
