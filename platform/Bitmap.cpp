@@ -7,6 +7,7 @@
 #include <QPalette>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 TRect Intersect(const TRect& a, const TRect& b)
@@ -32,14 +33,24 @@ void TBitmap::KeepAll()
     SetSize(FWidth, FHeight);
 }
 
+void TBitmap::SetDevicePixelRatio(qreal ratio)
+{
+    if (ratio <= 0 || ratio == FRatio)
+        return;
+    FRatio = ratio;
+    FImage = QImage(); // new pixels at the new ratio
+    SetSize(FWidth, FHeight);
+}
+
 void TBitmap::SetSize(int64_t width, int64_t height)
 {
     FWidth = std::max<int64_t>(0, width);
     FHeight = std::max<int64_t>(0, height);
     const TRect whole{0, 0, FWidth, FHeight};
     FKept = FKeepAll ? whole : Intersect(FWanted, whole);
-    const int64_t keptWidth = FKept.Right - FKept.Left;
-    const int64_t keptHeight = FKept.Bottom - FKept.Top;
+    const auto device = [this](int64_t length) { return static_cast<int64_t>(std::ceil(length * FRatio)); };
+    const int64_t keptWidth = device(FKept.Right - FKept.Left);
+    const int64_t keptHeight = device(FKept.Bottom - FKept.Top);
     constexpr int64_t most = 1 << 20; // far beyond any screen, far below what overflows an int
     const QSize size = keptWidth > most || keptHeight > most
         ? QSize()
@@ -47,8 +58,10 @@ void TBitmap::SetSize(int64_t width, int64_t height)
     if (FImage.size() != size) {
         // A kept part Qt cannot allocate leaves a null image: painting is skipped.
         FImage = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
-        if (!FImage.isNull())
+        if (!FImage.isNull()) {
+            FImage.setDevicePixelRatio(FRatio);
             FImage.fill(Qt::white);
+        }
     }
 }
 
@@ -61,9 +74,17 @@ QRect TBitmap::ToImage(const TRect& rect) const
         static_cast<int>(r.Right - r.Left), static_cast<int>(r.Bottom - r.Top));
 }
 
+QRect TBitmap::ToDevice(const QRect& logical) const
+{
+    const auto device = [this](int at) { return static_cast<int>(std::lround(at * FRatio)); };
+    const QRect bounds(QPoint(0, 0), FImage.size());
+    return QRect(QPoint(device(logical.left()), device(logical.top())),
+        QPoint(device(logical.right() + 1) - 1, device(logical.bottom() + 1) - 1)).intersected(bounds);
+}
+
 void TBitmap::FillRect(const TRect& rect)
 {
-    const QRect target = ToImage(rect);
+    const QRect target = ToDevice(ToImage(rect));
     if (target.isEmpty())
         return;
     const QRgb color = qRgb(FBrush.R, FBrush.G, FBrush.B);

@@ -19,6 +19,10 @@ public:
     void ShowError(const QString& text) override;
 };
 
+// The width a box needs for its whole caption: the title bar also holds an icon and up to
+// three buttons, and window managers cut a caption that does not fit ("Quen...").
+int CaptionWidth(const QString& caption);
+
 // The error box's text: a full stop is added when the message's last character
 // has a code above that of ".", so "...!" and "..." stay as they are.
 QString ErrorBoxText(const QString& message);

@@ -28,6 +28,7 @@ void TImage::SetPicture(const TBitmap& bitmap)
     FHeight = bitmap.Height();
     FPart = bitmap.PaintRect();
     FPixels = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+    FPixels.setDevicePixelRatio(bitmap.Image().devicePixelRatio());
     // The picture's background (its bottom-left pixel, white) is transparent.
     const QRgb white = qRgb(255, 255, 255);
     for (int y = 0; y < FPixels.height(); ++y) {

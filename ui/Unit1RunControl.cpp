@@ -130,6 +130,7 @@ void TForm1::PaintTapePart()
     // While a run to the end has the machine, only a tape taken before it is at hand.
     if (RunningToEnd() && !FShownTape)
         return;
+    FTapeBitmap->SetDevicePixelRatio(ScrollBox1->viewport()->devicePixelRatioF());
     FTapeBitmap->KeepPart(ScrollBox1->VisiblePart());
     if (FShownTape)
         DrawTapePicture(*FShownTape, FShownPosition, *FTapeBitmap);

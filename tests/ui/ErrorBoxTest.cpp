@@ -1,9 +1,16 @@
+#include "Application.h"
 #include "Convert.h"
 #include "Guard.h"
+#include "MessageBoxes.h"
 #include "QtTestApp.h"
 #include "ui/RecordingBoxes.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTimer>
+#include <QWidget>
 
 #include <stdexcept>
 
@@ -61,4 +68,25 @@ TEST(RunGuarded, showsAFailureInTheErrorBoxAndLetsTheProgramGoOn)
     ASSERT_EQ(boxes.Shown.size(), 2u);
     EXPECT_EQ(boxes.Shown[0], (TShownBox{true, "Datei fehlt.", 0}));
     EXPECT_EQ(boxes.Shown[1], (TShownBox{true, "Unbekannter Fehler.", 0}));
+}
+
+TEST(MessageBox, isWideEnoughForItsWholeCaption)
+{
+    SetApplicationTitle(QStringLiteral("Quendal 1.0"));
+    TQtMessageBoxes boxes;
+    for (const bool error : {false, true}) {
+        int width = 0;
+        QString caption;
+        QTimer::singleShot(0, [&] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            width = box->width();
+            caption = box->windowTitle();
+            box->close();
+        });
+        error ? boxes.ShowError(QStringLiteral("x")) : boxes.ShowMessage(QStringLiteral("x"));
+        EXPECT_EQ(caption, QStringLiteral("Quendal 1.0"));
+        EXPECT_GE(width, CaptionWidth(caption)) << error;
+    }
+    EXPECT_GT(CaptionWidth(QStringLiteral("Quendal 1.0")), QFontMetrics(QApplication::font()).horizontalAdvance("Quendal 1.0"));
 }

@@ -179,3 +179,40 @@ TEST(TapePicture, paintsOnlyTheCellsThatMeetThePart)
     EXPECT_GE(canvas.Texts, 24);
     EXPECT_LE(canvas.Texts, 26);
 }
+
+TEST(TapePicture, doubleDevicePixelRatioKeepsTheGeometryWithSharperText)
+{
+    const TLineList tape = {"1", "0", "W", "x"};
+    TBitmap plain;
+    DrawTapePicture(tape, 2, plain);
+    TBitmap sharp;
+    sharp.SetDevicePixelRatio(2);
+    sharp.KeepPart({20, 0, 120, 40});
+    DrawTapePicture(tape, 2, sharp);
+
+    // The same picture in the same places: only the pixels are finer.
+    EXPECT_EQ(sharp.Width(), plain.Width());
+    EXPECT_EQ(sharp.Height(), 40);
+    EXPECT_EQ(sharp.PaintRect(), (TRect{20, 0, 113, 40}));
+    EXPECT_EQ(sharp.Image().devicePixelRatio(), 2.0);
+    ASSERT_EQ(sharp.Image().size(), QSize(2 * 93, 80));
+
+    int finer = 0;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 20; x < 113; ++x) {
+            const int i = (x - 5) / 27;
+            const bool glyphBox = x >= 5 && (x - 5) % 27 < 12 && y >= 1 && y < 15;
+            const QRgb block[] = {At(sharp, 2 * (x - 20), 2 * y), At(sharp, 2 * (x - 20) + 1, 2 * y),
+                At(sharp, 2 * (x - 20), 2 * y + 1), At(sharp, 2 * (x - 20) + 1, 2 * y + 1)};
+            if (!glyphBox) {
+                for (const QRgb pixel : block)
+                    ASSERT_EQ(pixel, At(plain, x, y)) << "cell " << i << " at " << x << "," << y;
+                continue;
+            }
+            for (const QRgb pixel : block)
+                finer += pixel != block[0];
+        }
+    }
+    // The glyphs are drawn at the finer resolution, not blown up from the coarse picture.
+    EXPECT_GT(finer, 20);
+}
