@@ -6,6 +6,7 @@
 #include "WindowCommandLine.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 #include <cstdio>
@@ -42,6 +43,14 @@ std::optional<int> Answer(const TWindowCommandLine& commandLine)
     return std::nullopt;
 }
 
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (const char* size : {"48x48", "128x128", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/%2.png").arg(QLatin1String(size), QString::fromUtf8(QuendalAppId)));
+    return icon;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -56,6 +65,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("quendal"));
     QApplication::setApplicationVersion(QString::fromUtf8(QuendalVersion));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(QuendalAppId));
+    QApplication::setWindowIcon(WindowIcon());
     SetApplicationTitle(QString::fromUtf8(ui_text::ApplicationTitle));
     InstallGermanTranslation();
 
