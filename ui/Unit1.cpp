@@ -1,11 +1,14 @@
 #include "Unit1.h"
 
+#include "Accessibility.h"
 #include "Application.h"
 #include "EditorLines.h"
 #include "Guard.h"
 #include "RunToEnd.h"
 #include "SampleMachine.h"
+#include "ProgramEditorAid.h"
 #include "Strings.h"
+#include "TabKey.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -140,6 +143,24 @@ void TForm1::CreateComponents()
     // Every change, typed or set: the interval follows the text as it is typed.
     connect(edt_interval, &QLineEdit::textChanged, this, [this] { Guarded([this] { edt_intervalChange(); }); });
     CreateRunToEnd();
+    CreateEditorAids();
+}
+
+void TForm1::CreateEditorAids()
+{
+    lab_reason = new QLabel(FClient);
+    lab_reason->setTextFormat(Qt::PlainText);
+    lab_reason->setWordWrap(true);
+    lab_reason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    lab_reason->setGeometry(496, 304, 177, 42); // three text rows, clear of the tape view at y 352
+
+    FProgramAid = new TProgramEditorAid(*memo_program);
+    LetCtrlTabTypeATab(*memo_program);
+    LetCtrlTabTypeATab(*memo_tape);
+    MakeBuddy(*Label1, *memo_program);
+    MakeBuddy(*Label8, *memo_tape);
+    MakeBuddy(*Label11, *edt_interval);
+    NameAfterLabel(*ScrollBox1, *Label2);
 }
 
 void TForm1::SetTabOrder()

@@ -23,6 +23,7 @@ class QPushButton;
 class QScrollArea;
 class TRunToEnd;
 struct TRunToEndResult;
+class TProgramEditorAid;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -70,6 +71,10 @@ public:
     TFileDialog OpenD;
     TFileDialog SaveD;
     QPushButton* but_toend; // "Bis Ende" (Unit1RunToEnd.cpp)
+    // Why the machine halted; empty while it can step. In free space right of the status rows.
+    QLabel* lab_reason;
+    // Findings, visible tabs and the executed line in memo_program.
+    TProgramEditorAid* FProgramAid;
 
     void FormCreate();
     void FormDestroy();
@@ -120,6 +125,12 @@ private:
     void Guarded(const std::function<void()>& handler);
 
     void StartMachine();
+    // Steps at the last display, to tell whether the step since executed an instruction.
+    int64_t FShownSteps = 0;
+
+    void CreateEditorAids();
+    void ShowHaltReasonAndLine();
+    void ForgetHaltReasonAndLine();
     void LoadMachine();
     void CreateRunToEnd();
     bool RunningToEnd() const;

@@ -30,6 +30,7 @@ void TForm1::StartMachine()
     LoadMachine();
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
     FMachine->Reset();
+    ForgetHaltReasonAndLine();
     SetLabel(lab_state, Text(FMachine->State));
     SetLabel(lab_position, QString::number(FMachine->Position));
     SetLabel(lab_count, QString::number(FMachine->Steps));
@@ -60,6 +61,7 @@ void TForm1::but_resetClick()
     Timer->SetEnabled(false);
     LoadMachine();
     FMachine->Reset();
+    ForgetHaltReasonAndLine();
 }
 
 void TForm1::TimerTimer()
@@ -77,6 +79,7 @@ void TForm1::ShowStepResult()
     if (RunningToEnd())
         return;
     ShowStatus();
+    ShowHaltReasonAndLine();
     if (FMachine->Halted) {
         Timer->SetEnabled(false);
         FBoxes.ShowMessage(QString::fromUtf8(ui_text::ProgramEnded));
