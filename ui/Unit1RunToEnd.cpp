@@ -72,6 +72,7 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
         FMachine->Tape.clear();
         LoadMachine();
         FMachine->Reset();
+        ForgetHaltReasonAndLine();
         ShowTape();
     }
     ShowStatus();

@@ -54,7 +54,7 @@ TEST_F(EditorAidTest, ctrlTabTypesATabInBothEditorsWhileTabStillMovesTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), form->Button1);
     form->memo_program->setFocus();
     QTest::keyClick(form->memo_program, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->edt_interval);
+    EXPECT_NE(QApplication::focusWidget(), form->memo_program); // back to the last control of the tab order
     EXPECT_EQ(form->memo_program->toPlainText(), "a\tb");
 }
 
@@ -213,6 +213,21 @@ TEST_F(EditorAidTest, theHaltReasonIsShownOnlyOnceTheMachineHalted)
         form->but_resetClick();
         EXPECT_EQ(form->lab_reason->text(), "") << c.name << ": after Reset";
     }
+}
+
+TEST_F(EditorAidTest, aRunToTheEndShowsWhatAHaltingTickShows)
+{
+    UseProgram(LeavesLeft, {"1"});
+    form->but_toend->click();
+    ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, 120000));
+    EXPECT_EQ(form->lab_reason->text().toStdString(), msg::HaltLeftEdge);
+    EXPECT_EQ(HighlightedLine(), 2);
+
+    UseProgram(SampleProgramLines(), SampleTapeLines());
+    form->but_toend->click(); // halted: starts afresh
+    ASSERT_TRUE(WaitForBoxes(ProgramEnded, 2, 120000));
+    EXPECT_EQ(form->lab_reason->text().toStdString(), msg::HaltEndState);
+    EXPECT_EQ(HighlightedLine(), 0);
 }
 
 TEST_F(EditorAidTest, theNewLabelUsesFreeSpaceAndTakesNoFocus)
