@@ -1,5 +1,6 @@
 // Cost per step against the size of the instruction table, for both engines.
 #include "BenchMachines.h"
+#include "Engine.h"
 #include "FastMachine.h"
 
 #include <benchmark/benchmark.h>
@@ -24,6 +25,19 @@ void FastStep(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * Steps);
 }
 
+// The same through quendal-run's default engine, which must not lose against plain stepping.
+void AutoStep(benchmark::State& state)
+{
+    TQuendal machine;
+    LoadRing(machine, int(state.range(0)));
+    TFastMachine fast(machine);
+    const auto engine = MakeEngine(fast, TEngineKind::Auto);
+    constexpr int64_t Steps = 10'000'000;
+    for (auto _ : state)
+        engine->Run(engine->Steps() + Steps);
+    state.SetItemsProcessed(state.iterations() * Steps);
+}
+
 void LiteralStep(benchmark::State& state)
 {
     TQuendal machine;
@@ -38,6 +52,7 @@ void LiteralStep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(FastStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(AutoStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(LiteralStep)->Arg(10)->Arg(100)->Arg(1000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -7,10 +7,12 @@ namespace {
 
 // Tries after each quadrupling of the run's time lose at most a third more than the last.
 constexpr double Backoff = 4;
-// What starting the macro engine costs in all and per tape cell, in seconds:
-// a try starts only once this is within the share a try may lose.
+// What starting the macro engine costs in all and per tape cell, in seconds: a
+// try starts only once this is within this share of the run so far, and may
+// lose it on top of the loss share.
 constexpr double StartFixed = 400e-6;
 constexpr double StartPerCell = 5e-9;
+constexpr double StartShare = 0.04;
 // The first stretch of stepping, which measures how fast stepping is.
 constexpr int64_t FirstSteps = 1 << 16;
 // Blocks run in pieces of about this many seconds of stepping's work, doubling while they pay.
@@ -23,6 +25,8 @@ TAutoEngine::TAutoEngine(TFastMachine& machine, double firstTry, double lossShar
     : FMachine(machine), FFirstTry(firstTry), FLossShare(lossShare)
 {
 }
+
+double TAutoEngine::StartCost() const { return StartFixed + StartPerCell * double(FMachine.TapeSize()); }
 
 double TAutoEngine::Now()
 {
@@ -57,14 +61,14 @@ void TAutoEngine::Step(int64_t limit)
     if (made >= MinPiece && seconds > 0)
         FStepRate = FStepRate > 0 ? 0.5 * FStepRate + 0.5 * (made / seconds) : made / seconds;
     if (FNextTry == 0)
-        FNextTry = FFirstTry >= 0 ? FFirstTry : (StartFixed + StartPerCell * double(FMachine.TapeSize())) / FLossShare;
+        FNextTry = FFirstTry >= 0 ? FFirstTry : StartCost() / StartShare;
 }
 
 void TAutoEngine::TryBlocks()
 {
     FMacro = std::make_unique<TMacroEngine>(FMachine);
     FLoss = 0;
-    FAllowed = FLossShare * FElapsed;
+    FAllowed = FLossShare * FElapsed + StartCost();
     FPiece = std::max<int64_t>(MinPiece, int64_t(FirstPiece * FStepRate));
 }
 

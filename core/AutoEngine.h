@@ -13,7 +13,9 @@
 class TAutoEngine : public TEngine {
 public:
     // A try of blocks may lose this share of the time the run has taken so far.
-    static constexpr double DefaultLossShare = 0.05;
+    // With the start of blocks and tries after each quadrupling of the run's
+    // time, all tries together lose less than a tenth.
+    static constexpr double DefaultLossShare = 0.03;
 
     // firstTry: CPU seconds of stepping before blocks are first tried; negative
     // reckons them from what starting blocks costs.
@@ -45,6 +47,7 @@ private:
     void Blocks(int64_t limit);
     void TryBlocks();
     void GiveUp();
+    double StartCost() const;
     // CPU time of the calling thread: a busy machine stretches both engines' wall time alike, but unevenly.
     static double Now();
 };

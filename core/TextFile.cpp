@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -155,10 +156,13 @@ void ReadFileInPieces(const std::string& path, const std::function<void(std::str
     if (!file)
         Fail(msg::CannotOpenFile, path, errno);
 
-    std::vector<char> buffer(size_t(1) << 18);
+    // Not zeroed: a short file then touches only the pages one read fills,
+    // which counts in a process that runs for a few milliseconds.
+    constexpr size_t Piece = size_t(1) << 18;
+    const std::unique_ptr<char[]> buffer(new char[Piece]);
     size_t got = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file.get())) > 0)
-        take(std::string_view(buffer.data(), got));
+    while ((got = std::fread(buffer.get(), 1, Piece, file.get())) > 0)
+        take(std::string_view(buffer.get(), got));
     if (std::ferror(file.get()))
         Fail(msg::CannotReadFile, path, errno);
 }
