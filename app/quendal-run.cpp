@@ -1,13 +1,16 @@
 #include "Console.h"
 #include "Interrupt.h"
 #include "Runner.h"
+#include "StandardOutput.h"
 
 #include <iostream>
 
 int main(int argc, char* argv[])
 {
+    KeepClosedStandardStreamsClosed();
     std::ios::sync_with_stdio(false);
     PrepareStandardStreams();
-    const TRunEnvironment environment{CatchInterrupts(), ErrIsTerminal()};
+    TRunEnvironment environment{CatchInterrupts(), ErrIsTerminal()};
+    environment.CloseOutput = CloseStandardOutput;
     return RunQuendal(CommandLineArguments(argc, argv), std::cout, std::cerr, environment);
 }

@@ -13,6 +13,12 @@ inline constexpr const char* CannotWriteFile = "Die Datei \"%1\" kann nicht gesc
 inline constexpr const char* IsAFolder = "\"%1\" ist ein Ordner und keine Datei";
 inline constexpr const char* NoSuchFile = "die Datei existiert nicht";
 inline constexpr const char* AccessDenied = "Zugriff verweigert";
+inline constexpr const char* NoSuchFolder = "der Ordner existiert nicht";
+inline constexpr const char* NoSpaceLeft = "kein Platz mehr auf dem Datentr\xC3\xA4ger";
+inline constexpr const char* ReadOnlyFileSystem = "das Dateisystem ist schreibgesch\xC3\xBCtzt";
+inline constexpr const char* FileTooLarge = "die Datei w\xC3\xBCrde zu gro\xC3\x9F";
+inline constexpr const char* OutOfMemoryFor = "Der Arbeitsspeicher reicht f\xC3\xBCr \"%1\" nicht aus";
+inline constexpr const char* OutOfMemory = "Nicht genug Arbeitsspeicher";
 // Both programs' command lines.
 inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
 

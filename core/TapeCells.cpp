@@ -181,6 +181,9 @@ void TTapeReader::Widen(int bytes)
 TTapeCells ReadTapeCells(const std::string& path)
 {
     TTapeReader reader;
-    ReadFileInPieces(path, [&reader](std::string_view piece) { reader.Feed(piece); });
+    ReadFileInPieces(path, [&reader](std::string_view piece) {
+        reader.Feed(piece);
+        return !reader.Ended();
+    });
     return reader.Finish();
 }

@@ -39,6 +39,8 @@ class TTapeReader {
 public:
     TTapeReader();
     void Feed(std::string_view piece);
+    // A NUL byte ended the text: nothing fed from now on counts.
+    bool Ended() const { return FEnded; }
     TTapeCells Finish();
 
 private:

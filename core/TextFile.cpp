@@ -48,7 +48,16 @@ std::string Windows1252ToUtf8(std::string_view bytes)
 
 namespace {
 
-std::string ReasonText(int error)
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+[[noreturn]] void Fail(const char* text, const std::string& path, int error)
+{
+    throw TFileError(msg::FormatFileMessage(text, path, FileErrorReason(error)));
+}
+
+} // namespace
+
+std::string FileErrorReason(int error)
 {
     switch (error) {
     case ENOENT:
@@ -56,17 +65,31 @@ std::string ReasonText(int error)
     case EACCES:
     case EPERM:
         return msg::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+        return msg::NoSpaceLeft;
+    case EROFS:
+        return msg::ReadOnlyFileSystem;
+    case EFBIG:
+        return msg::FileTooLarge;
+    case ENOTDIR:
+        return msg::NoSuchFolder;
     default:
         return {};
     }
 }
 
-[[noreturn]] void Fail(const char* text, const std::string& path, int error)
+std::string BytesToUtf8(std::string_view bytes)
 {
-    throw TFileError(msg::FormatFileMessage(text, path, ReasonText(error)));
+    TUtf8Check check;
+    check.Feed(bytes);
+    return check.Valid() ? std::string(bytes) : Windows1252ToUtf8(bytes);
 }
 
-} // namespace
+std::string_view MarkToKeep(std::string_view text)
+{
+    return text.starts_with(ByteOrderMark) ? ByteOrderMark : std::string_view();
+}
 
 void TUtf8Check::Feed(std::string_view bytes)
 {
@@ -122,11 +145,9 @@ std::string DecodeFileText(std::string_view bytes)
 {
     if (const auto nul = bytes.find('\0'); nul != std::string_view::npos)
         bytes = bytes.substr(0, nul);
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    TUtf8Check check;
-    check.Feed(bytes);
-    return check.Valid() ? std::string(bytes) : Windows1252ToUtf8(bytes);
+    if (bytes.starts_with(ByteOrderMark))
+        bytes.remove_prefix(ByteOrderMark.size());
+    return BytesToUtf8(bytes);
 }
 
 TLineList SplitLines(std::string_view text)
@@ -146,7 +167,7 @@ TLineList SplitLines(std::string_view text)
     return lines;
 }
 
-void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view piece)>& take)
+void ReadFileInPieces(const std::string& path, const std::function<bool(std::string_view piece)>& take)
 {
     if (IsFolder(path))
         throw TFileError(msg::Format(msg::IsAFolder, path));
@@ -161,8 +182,10 @@ void ReadFileInPieces(const std::string& path, const std::function<void(std::str
     constexpr size_t Piece = size_t(1) << 18;
     const std::unique_ptr<char[]> buffer(new char[Piece]);
     size_t got = 0;
-    while ((got = std::fread(buffer.get(), 1, Piece, file.get())) > 0)
-        take(std::string_view(buffer.get(), got));
+    while ((got = std::fread(buffer.get(), 1, Piece, file.get())) > 0) {
+        if (!take(std::string_view(buffer.get(), got)))
+            return;
+    }
     if (std::ferror(file.get()))
         Fail(msg::CannotReadFile, path, errno);
 }
@@ -170,11 +193,20 @@ void ReadFileInPieces(const std::string& path, const std::function<void(std::str
 std::string ReadFileBytes(const std::string& path)
 {
     std::string bytes;
-    ReadFileInPieces(path, [&bytes](std::string_view piece) { bytes += piece; });
+    ReadFileInPieces(path, [&bytes](std::string_view piece) {
+        bytes += piece;
+        return true;
+    });
     return bytes;
 }
 
 TLineList ReadTextFileLines(const std::string& path)
 {
-    return SplitLines(DecodeFileText(ReadFileBytes(path)));
+    std::string bytes;
+    ReadFileInPieces(path, [&bytes](std::string_view piece) {
+        const auto nul = piece.find('\0');
+        bytes += piece.substr(0, nul);
+        return nul == std::string_view::npos;
+    });
+    return SplitLines(DecodeFileText(bytes));
 }

@@ -33,15 +33,28 @@ private:
 
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// The bytes as they are when they are valid UTF-8, else read as Windows-1252; for
+// text that comes from outside the files, such as a file's name.
+std::string BytesToUtf8(std::string_view bytes);
+
+// What a file must start with so that reading it gives back text (UTF-8) whole:
+// a byte-order mark when text itself starts with U+FEFF, which reading would drop.
+std::string_view MarkToKeep(std::string_view text);
+
+// The German reason for a failed file operation with this errno value; empty when
+// there is no reason of its own to tell.
+std::string FileErrorReason(int error);
+
 // CR LF, a lone CR and a lone LF each end a line; an empty last piece is no line.
 TLineList SplitLines(std::string_view text);
 
-// Hands the file's raw bytes to take piece by piece, in order; reads
-// pipes too (no seeking). Throws TFileError.
-void ReadFileInPieces(const std::string& path, const std::function<void(std::string_view piece)>& take);
+// Hands the file's raw bytes to take piece by piece, in order, until take returns
+// false; reads pipes too (no seeking). Throws TFileError.
+void ReadFileInPieces(const std::string& path, const std::function<bool(std::string_view piece)>& take);
 
 // The whole file as raw bytes; throws TFileError.
 std::string ReadFileBytes(const std::string& path);
 
 // A program or tape file as lines, decoded and split as above; throws TFileError.
+// Reading stops at the first NUL, which ends the text: an endless stream of them reads as empty.
 TLineList ReadTextFileLines(const std::string& path);

@@ -24,3 +24,15 @@ const volatile std::sig_atomic_t* CatchInterrupts()
     SetConsoleCtrlHandler(OnControl, TRUE);
     return &Interrupted;
 }
+
+// A console read cannot be woken by the flag either; the default handler ends the process.
+TInterruptEndsProcess::TInterruptEndsProcess() { SetConsoleCtrlHandler(OnControl, FALSE); }
+
+TInterruptEndsProcess::~TInterruptEndsProcess() { SetConsoleCtrlHandler(OnControl, TRUE); }
+
+// Ctrl+C is a thread of its own here: it only sets the flag, which the writer checks.
+TInterruptsHeld::TInterruptsHeld() = default;
+
+TInterruptsHeld::~TInterruptsHeld() = default;
+
+bool TInterruptsHeld::Pending() const { return false; }

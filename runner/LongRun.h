@@ -6,12 +6,14 @@
 #include <csignal>
 #include <cstdint>
 #include <istream>
+#include <functional>
 #include <ostream>
 
 struct TRunEnvironment {
     const volatile std::sig_atomic_t* Interrupted = nullptr; // set when the user asks to stop
     bool ErrIsTerminal = false;                               // progress is shown only there
     std::istream* In = nullptr;                               // what "-" reads; std::cin if not set
+    std::function<bool()> CloseOutput = nullptr; // after the last write; false when not all of it arrived
 };
 
 struct TRunSettings {

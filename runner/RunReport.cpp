@@ -1,12 +1,10 @@
 #include "RunReport.h"
 
-#include "FileSystem.h"
 #include "HaltReason.h"
 #include "JsonText.h"
 #include "RunnerMessages.h"
+#include "TextFile.h"
 
-#include <cstdio>
-#include <memory>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -152,7 +150,8 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
     out << '{';
     if (tapeFile) {
         out << "\"file\":";
-        WriteJsonString(out, *tapeFile);
+        // A file's name is bytes; JSON needs UTF-8, so it is read as its contents would be.
+        WriteJsonString(out, BytesToUtf8(*tapeFile));
         out << ',';
     }
     out << "\"outcome\":\"" << OutcomeKey(outcome) << '"';
@@ -172,26 +171,4 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
     });
     out << "],\"Reason\":\"" << ReasonKey(machine, interrupted) << "\",\"Line\":" << machine.LastLine()
         << "}\n";
-}
-
-bool WriteTapeFile(const std::string& path, const TFastMachine& machine)
-{
-    TFileHandle file = OpenFile(path, "wb");
-    if (!file)
-        return false;
-    // Cells go out through a small buffer: a tape of millions of cells is never built whole as text.
-    std::string buffer;
-    bool written = true;
-    const auto flush = [&] {
-        written = written && std::fwrite(buffer.data(), 1, buffer.size(), file.get()) == buffer.size();
-        buffer.clear();
-    };
-    machine.ForEachCell([&](const std::string& cell) {
-        buffer += cell;
-        buffer += "\r\n";
-        if (buffer.size() >= 1 << 16)
-            flush();
-    });
-    flush();
-    return std::fclose(file.release()) == 0 && written;
 }

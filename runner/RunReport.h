@@ -21,6 +21,3 @@ void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
 // tapeFile, when given, goes first as a "file" key.
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
                      const std::string* tapeFile = nullptr, bool interrupted = false);
-
-// Writes the tape as a tape file (one cell per line, CR LF), cell by cell; false on failure.
-bool WriteTapeFile(const std::string& path, const TFastMachine& machine);

@@ -1,13 +1,16 @@
 #include "Runner.h"
 
 #include "CheckReport.h"
+#include "Interrupt.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
 #include "RunnerOptions.h"
 #include "TapeCells.h"
+#include "TapeOut.h"
 #include "TextFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iostream>
 #include <iterator>
 #include <map>
@@ -23,9 +26,13 @@ constexpr int ExitInterrupted = 130;
 
 constexpr const char* StandardInput = "-";
 
+std::string OutOfMemoryFor(const std::string& file) { return msg::Format(msg::OutOfMemoryFor, file) + '.'; }
+
 // A program file as lines; "-" reads standard input, decoded as a file is.
 TLineList ReadInputLines(const std::string& name, const TRunEnvironment& environment)
 {
+    // A read that waits on a pipe would never come round to look at the interrupt flag.
+    const TInterruptEndsProcess atOnce;
     if (name != StandardInput)
         return ReadTextFileLines(name);
     std::istream& in = environment.In ? *environment.In : std::cin;
@@ -36,6 +43,7 @@ TLineList ReadInputLines(const std::string& name, const TRunEnvironment& environ
 // A tape file straight into cells; "-" reads standard input, piece by piece as a file.
 TTapeCells ReadInputTape(const std::string& name, const TRunEnvironment& environment)
 {
+    const TInterruptEndsProcess atOnce;
     if (name != StandardInput)
         return ReadTapeCells(name);
     std::istream& in = environment.In ? *environment.In : std::cin;
@@ -91,8 +99,14 @@ public:
     int Run(TProgramCache& program, size_t number)
     {
         const std::string& tapeFile = FOptions.TapeFiles[number - 1];
+        // The file whose contents are being taken in, for a message when memory runs out.
+        const std::string* reading = &tapeFile;
         try {
-            return RunLoaded(program.LoadMachine(ReadInputTape(tapeFile, FEnvironment)), tapeFile, number);
+            TTapeCells tape = ReadInputTape(tapeFile, FEnvironment);
+            reading = &FOptions.ProgramFile;
+            std::unique_ptr<TFastMachine> machine = program.LoadMachine(std::move(tape));
+            reading = &tapeFile;
+            return RunLoaded(std::move(machine), tapeFile, number);
         } catch (const TFileError& failure) {
             WriteError(FErr, failure.what());
             return ExitUsage;
@@ -100,7 +114,7 @@ public:
             WriteError(FErr, runmsg::Format(runmsg::TapeTooLong, tapeFile));
             return ExitNoMemory;
         } catch (const std::bad_alloc&) {
-            WriteError(FErr, runmsg::Format(runmsg::OutOfMemory, tapeFile));
+            WriteError(FErr, OutOfMemoryFor(*reading));
             return ExitNoMemory;
         }
     }
@@ -128,29 +142,40 @@ private:
         FInterrupted = !RunMachine(*machine, settings, FEnvironment, FOut, FErr);
 
         const TRunOutcome outcome = OutcomeOf(*machine);
-        if (!FOptions.TapeOut.empty()) {
-            const std::string path = TapeOutPath(FOptions, number);
-            if (!WriteTapeFile(path, *machine)) {
-                WriteError(FErr, runmsg::Format(msg::CannotWriteFile, path));
-                return ExitUsage;
-            }
-        }
+        // The report comes first, so a tape file that cannot be written loses nothing else.
         if (FOptions.Json)
             WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted);
         else
             WriteTextReport(FOut, *machine, outcome, FInterrupted);
         FOut.flush();
+        if (!FOptions.TapeOut.empty() && !SaveTape(*machine, number))
+            return ExitUsage;
 
         if (outcome == TRunOutcome::Halted && FOptions.ExpectState && machine->State() != *FOptions.ExpectState)
             return ExitOtherState;
         return ExitCodeOf(outcome);
     }
+
+    // An interrupted run leaves the old tape file alone, and so does a Ctrl+C while it is written.
+    bool SaveTape(const TFastMachine& machine, size_t number)
+    {
+        const std::string path = TapeOutPath(FOptions, number);
+        int error = EINTR;
+        if (!FInterrupted) {
+            const TInterruptsHeld held;
+            error = WriteTapeFile(path, machine, [&] {
+                return (FEnvironment.Interrupted && *FEnvironment.Interrupted) || held.Pending();
+            });
+        }
+        FInterrupted = FInterrupted || error == EINTR;
+        if (error != 0)
+            WriteError(FErr, TapeOutFailure(path, error));
+        return error == 0;
+    }
 };
 
-} // namespace
-
-int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-               const TRunEnvironment& environment)
+int RunAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+           const TRunEnvironment& environment)
 {
     std::string error;
     const auto options = ParseRunnerOptions(args, error);
@@ -179,16 +204,36 @@ int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ost
         WriteError(err, failure.what());
         return ExitUsage;
     } catch (const std::bad_alloc&) {
-        WriteError(err, runmsg::Format(runmsg::OutOfMemory, programFile));
+        WriteError(err, OutOfMemoryFor(programFile));
         return ExitNoMemory;
     }
 
     TBatch batch(*options, environment, out, err);
     int status = 0;
-    for (size_t number = 1; number <= options->TapeFiles.size(); ++number) {
+    // Once the output fails, the results of the tapes still to come would be lost as well.
+    for (size_t number = 1; number <= options->TapeFiles.size() && out; ++number) {
         status = std::max(status, batch.Run(*program, number));
         if (batch.Interrupted())
             return ExitInterrupted;
     }
     return status;
+}
+
+// Every result counts only once it has reached standard output whole.
+int FinishOutput(int status, std::ostream& out, std::ostream& err, const TRunEnvironment& environment)
+{
+    out.flush();
+    const bool closed = !environment.CloseOutput || environment.CloseOutput();
+    if (out && closed)
+        return status;
+    WriteError(err, runmsg::OutputFailed);
+    return ExitUsage;
+}
+
+} // namespace
+
+int RunQuendal(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const TRunEnvironment& environment)
+{
+    return FinishOutput(RunAll(args, out, err, environment), out, err, environment);
 }

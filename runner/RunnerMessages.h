@@ -24,7 +24,8 @@ inline constexpr const char* Usage =
     "  --trace              vor dem Ergebnis eine Zeile je Schritt ausgeben (nicht mit --json)\n"
     "  --tape-out DATEI     das Endband als Banddatei speichern; bei mehreren B\xC3\xA4ndern\n"
     "                       muss DATEI {} enthalten, das durch die Nummer des Bandes\n"
-    "                       (1, 2, ...) ersetzt wird\n"
+    "                       (1, 2, ...) ersetzt wird; eine alte Datei wird erst ersetzt,\n"
+    "                       wenn das ganze Band geschrieben ist\n"
     "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
     "  --engine step|macro|auto\n"
     "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
@@ -39,7 +40,7 @@ inline constexpr const char* Usage =
     "  --version            die Versionsnummer zeigen\n"
     "\n"
     "Strg+C bricht den Lauf ab, gibt den Stand wie bei erreichter Schrittgrenze aus und\n"
-    "endet mit Exit-Status 130.\n"
+    "endet mit Exit-Status 130; die Banddatei von --tape-out wird dann nicht geschrieben.\n"
     "\n"
     "Jedes Ergebnis nennt nach Grund: den Grund des Endes (Endzustand erreicht, kein Befehl\n"
     "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht oder\n"
@@ -47,10 +48,13 @@ inline constexpr const char* Usage =
     "step-limit, interrupted) und dazu \"Line\", die Programmzeile des zuletzt ausgef\xC3\xBChrten\n"
     "Befehls (0, wenn noch keiner ausgef\xC3\xBChrt wurde).\n"
     "\n"
-    "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf oder\n"
-    "Datei nicht lesbar, 3 Schrittgrenze erreicht, 4 in einem anderen als dem erwarteten\n"
-    "Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 6 --check hat eine\n"
-    "Warnung gefunden, 130 abgebrochen.\n"
+    "L\xC3\xA4sst sich die Standardausgabe nicht vollst\xC3\xA4ndig schreiben (Datentr\xC3\xA4ger voll,\n"
+    "Ausgabe geschlossen), meldet quendal-run das und endet mit Exit-Status 2.\n"
+    "\n"
+    "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf, Datei\n"
+    "nicht lesbar oder nicht schreibbar, 3 Schrittgrenze erreicht, 4 in einem anderen als\n"
+    "dem erwarteten Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht,\n"
+    "6 --check hat eine Warnung gefunden, 130 abgebrochen.\n"
     "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n"
     "\n"
     "Optionen mit Wert gehen auch als --option=WERT, etwa --max-steps=1000. Ein - statt\n"
@@ -71,7 +75,10 @@ inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen n
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
 inline constexpr const char* TapeOutNeedsNumber =
     "Bei mehreren B\xC3\xA4ndern muss die Datei von --tape-out {} f\xC3\xBCr die Nummer des Bandes enthalten.";
-inline constexpr const char* OutOfMemory = "Der Arbeitsspeicher reicht f\xC3\xBCr \"%1\" nicht aus.";
+inline constexpr const char* OutputFailed =
+    "Die Standardausgabe kann nicht geschrieben werden; die Ausgabe ist unvollst\xC3\xA4ndig.";
+inline constexpr const char* TapeOutInterrupted = "abgebrochen, die Datei bleibt, wie sie war";
+inline constexpr const char* EmptyFileName = "Die Option %1 braucht einen Dateinamen.";
 inline constexpr const char* TapeTooLong =
     "Das Band von \"%1\" w\xC3\xBCrde l\xC3\xA4nger als 2147483647 Zellen; der Lauf wurde abgebrochen.";
 inline constexpr const char* ProgressLine = "%1 Schritte";

@@ -104,6 +104,10 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
+            if (options.TapeOut.empty()) {
+                error = runmsg::Format(runmsg::EmptyFileName, arg);
+                return std::nullopt;
+            }
         } else if (arg == "--engine") {
             std::string value;
             if (!takeValue(value))

@@ -1,7 +1,9 @@
+#include "TapeCells.h"
 #include "TextFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
@@ -124,6 +126,48 @@ TEST_F(ReadTextFile, readErrorAfterOpeningFails)
 {
     // Opens fine but every read fails, also for root.
     EXPECT_EQ(FailureOf("/proc/self/mem"), "Die Datei \"/proc/self/mem\" kann nicht gelesen werden");
+}
+
+} // namespace
+
+namespace {
+
+TEST(TextFileRules, namesAreUtf8AndMarksKeepTheFirstLineWhole)
+{
+    EXPECT_EQ(BytesToUtf8("b\xC3\xA4nd"), "b\xC3\xA4nd");
+    EXPECT_EQ(BytesToUtf8("b\xE4nd\x80"), "b\xC3\xA4nd\xE2\x82\xAC");
+    // Unlike the contents of a file, a name keeps a leading mark.
+    EXPECT_EQ(BytesToUtf8("\xEF\xBB\xBF" "a"), "\xEF\xBB\xBF" "a");
+
+    const std::string mark = "\xEF\xBB\xBF";
+    for (const std::string& text : {mark + "a\r\nb", mark, std::string("a"), std::string(), "a" + mark}) {
+        const std::string file = std::string(MarkToKeep(text)) + text;
+        EXPECT_EQ(DecodeFileText(file), text) << file;
+    }
+}
+
+TEST(TextFileRules, failureReasonsAreGerman)
+{
+    const std::pair<int, std::string> cases[] = {
+        {ENOENT, "die Datei existiert nicht"},
+        {EACCES, "Zugriff verweigert"},
+        {EPERM, "Zugriff verweigert"},
+        {ENOSPC, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
+        {EDQUOT, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
+        {EROFS, "das Dateisystem ist schreibgesch\xC3\xBCtzt"},
+        {EFBIG, "die Datei w\xC3\xBCrde zu gro\xC3\x9F"},
+        {ENOTDIR, "der Ordner existiert nicht"},
+        {EIO, ""},
+    };
+    for (const auto& [error, reason] : cases)
+        EXPECT_EQ(FileErrorReason(error), reason) << error;
+}
+
+TEST(TextFileRules, readingStopsAtTheFirstNul)
+{
+    // /dev/zero never ends; its first byte ends the text.
+    EXPECT_EQ(ReadTextFileLines("/dev/zero"), TLineList());
+    EXPECT_EQ(ReadTapeCells("/dev/zero").Count, 0u);
 }
 
 } // namespace

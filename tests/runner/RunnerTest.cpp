@@ -116,8 +116,7 @@ TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
         {{"--engine"}, "braucht einen Wert"},
         {{"--trace", "--json", SampleProgram, SampleTape}, "nicht zusammen"},
         {{"--fast", SampleProgram, SampleTape}, "Unbekannte Option \"--fast\""},
-        {{"--tape-out", (dir / "no" / "such.txt").string(), SampleProgram, SampleTape},
-         "kann nicht geschrieben werden"},
+        {{"--tape-out", "", SampleProgram, SampleTape}, "--tape-out braucht einen Dateinamen"},
     };
     for (const auto& c : cases) {
         const RunResult run = RunWith(c.args);
