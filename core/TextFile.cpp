@@ -72,8 +72,6 @@ std::string FileErrorReason(int error)
         return msg::ReadOnlyFileSystem;
     case EFBIG:
         return msg::FileTooLarge;
-    case ENOTDIR:
-        return msg::NoSuchFolder;
     default:
         return {};
     }

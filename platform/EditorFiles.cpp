@@ -36,10 +36,8 @@ QString WithEditorBreaks(const std::string& text)
 QByteArray WithFileBreaks(const QString& text)
 {
     const QByteArray utf8 = text.toUtf8();
-    QByteArray out;
-    // A text that starts with U+FEFF would lose it on loading unless a mark comes first.
-    if (text.startsWith(QChar(0xFEFF)))
-        out += "\xEF\xBB\xBF";
+    const std::string_view mark = MarkToKeep(std::string_view(utf8.constData(), utf8.size()));
+    QByteArray out(mark.data(), static_cast<qsizetype>(mark.size()));
     out.reserve(out.size() + utf8.size() + utf8.count('\n') + 1);
     for (qsizetype i = 0; i < utf8.size(); ++i) {
         if (utf8[i] != '\r' && utf8[i] != '\n') {
@@ -58,7 +56,7 @@ QByteArray WithFileBreaks(const QString& text)
     const QFileInfo file(path);
     const QFileInfo folder(file.absolutePath());
     if (!folder.isDir())
-        Fail(pmsg::CannotCreateFile, path, pmsg::NoSuchFolder);
+        Fail(pmsg::CannotCreateFile, path, msg::NoSuchFolder);
     if (!folder.isWritable() || (file.exists() && !file.isWritable()))
         Fail(pmsg::CannotCreateFile, path, msg::AccessDenied);
     Fail(pmsg::CannotCreateFile, path);

@@ -7,7 +7,6 @@ inline constexpr const char* UnknownError = "Unbekannter Fehler";
 
 inline constexpr const char* TooLargeForEditor = "Die Datei \"%1\" ist zu gro\xC3\x9F f\xC3\xBCr den Editor (h\xC3\xB6" "chstens 64 MiB)";
 inline constexpr const char* CannotCreateFile = "Die Datei \"%1\" kann nicht angelegt werden";
-inline constexpr const char* NoSuchFolder = "der Ordner existiert nicht";
 inline constexpr const char* TextFilesFilter = "Text-Dateien (*.txt)";
 inline constexpr const char* AllFilesFilter = "alle Dateien (*)";
 } // namespace pmsg

@@ -156,7 +156,6 @@ TEST(TextFileRules, failureReasonsAreGerman)
         {EDQUOT, "kein Platz mehr auf dem Datentr\xC3\xA4ger"},
         {EROFS, "das Dateisystem ist schreibgesch\xC3\xBCtzt"},
         {EFBIG, "die Datei w\xC3\xBCrde zu gro\xC3\x9F"},
-        {ENOTDIR, "der Ordner existiert nicht"},
         {EIO, ""},
     };
     for (const auto& [error, reason] : cases)
