@@ -87,6 +87,7 @@ RUNNER = {
     "empty-cells": runner(TAPE_OUT, 10, b"*e\t\t,r\te\n", [b"\n\n\n"]),
     "controls-in-cells": runner(TRACE, 10, b"*c\t\x01\t\t,r\tc\n", [b"\x01\x02\t\n\x7f\n"]),
     "wide-tape": runner(TAPE_OUT, 400, MANY_SYMBOLS, [WIDE_TAPE]),
+    "tape-out-first-cell-bom": runner(TAPE_OUT, 5, b"*s\t\t\t\n", [b"\xef\xbb\xbf\xef\xbb\xbfa\nb\n"]),
     "beaver-macro": runner(MACRO | TAPE_OUT, 3000, BEAVER, [b"0\n"]),
     "counter-step": runner(STEP, 3000, COUNTER, [b"$\n_\n"]),
     "counter-auto-batch": runner(AUTO | TAPE_OUT, 2500, COUNTER, [b"$\n_\n", b"$\n1\n1\n0\n_\n"]),
