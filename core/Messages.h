@@ -6,6 +6,17 @@
 
 // Every text the machine core shows to a user.
 namespace msg {
+// The machine's status, shown by the window and by quendal-run alike.
+inline constexpr const char* ProgramEnded = "Programm beendet";
+inline constexpr const char* LabelState = "Zustand:";
+inline constexpr const char* LabelPosition = "Position:";
+inline constexpr const char* LabelSteps = "Schritte:";
+inline constexpr const char* LabelRead = "gelesen:";
+inline constexpr const char* LabelWritten = "geschrieben:";
+inline constexpr const char* LabelTape = "Band:";
+inline constexpr const char* MoveLeft = "links";
+inline constexpr const char* MoveRight = "rechts";
+
 inline constexpr const char* LeftEdge = "FEHLER: Band wurde nach links verlassen!";
 inline constexpr const char* CannotOpenFile = "Die Datei \"%1\" kann nicht geöffnet werden";
 inline constexpr const char* CannotReadFile = "Die Datei \"%1\" kann nicht gelesen werden";

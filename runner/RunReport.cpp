@@ -127,7 +127,7 @@ void WriteFileHeader(std::ostream& out, const std::string& tapeFile)
 
 void WriteTraceHeader(std::ostream& out)
 {
-    out << "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung\n";
+    out << runmsg::TraceHeader << '\n';
 }
 
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted)

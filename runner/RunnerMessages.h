@@ -85,21 +85,22 @@ inline constexpr const char* ProgressLine = "%1 Schritte";
 inline constexpr const char* ProgressRate = "%1 Mio. Schritte/s";
 inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
 
-inline constexpr const char* OutcomeHalted = "Programm beendet";
+inline constexpr const char* OutcomeHalted = msg::ProgramEnded;
 inline constexpr const char* OutcomeLeftEdge = msg::HaltLeftEdge;
 inline constexpr const char* OutcomeStepLimit = "Schrittgrenze erreicht";
 inline constexpr const char* ReasonInterrupted = "mit Strg+C abgebrochen";
 
 inline constexpr const char* LabelFile = "Banddatei:";
 inline constexpr const char* LabelOutcome = "Ergebnis:";
-inline constexpr const char* LabelState = "Zustand:";
-inline constexpr const char* LabelPosition = "Position:";
-inline constexpr const char* LabelSteps = "Schritte:";
-inline constexpr const char* LabelRead = "gelesen:";
-inline constexpr const char* LabelWritten = "geschrieben:";
+inline constexpr const char* LabelState = msg::LabelState;
+inline constexpr const char* LabelPosition = msg::LabelPosition;
+inline constexpr const char* LabelSteps = msg::LabelSteps;
+inline constexpr const char* LabelRead = msg::LabelRead;
+inline constexpr const char* LabelWritten = msg::LabelWritten;
 inline constexpr const char* LabelMove = "Bewegung:";
+inline constexpr const char* TraceHeader = "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung";
 inline constexpr const char* LabelReason = "Grund:";
-inline constexpr const char* LabelTape = "Band:";
-inline constexpr const char* MoveLeft = "links";
-inline constexpr const char* MoveRight = "rechts";
+inline constexpr const char* LabelTape = msg::LabelTape;
+inline constexpr const char* MoveLeft = msg::MoveLeft;
+inline constexpr const char* MoveRight = msg::MoveRight;
 } // namespace runmsg

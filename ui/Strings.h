@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Messages.h"
+
 // Every text the window shows, in one place. UTF-8.
 namespace ui_text {
 inline constexpr const char* ApplicationTitle = "Quendal 1.0";
@@ -15,13 +17,13 @@ inline constexpr const char* GoOn = "&Go On";
 inline constexpr const char* IntervalLabel = "Timer-Intervall [ms]:";
 inline constexpr const char* InitialInterval = "500";
 inline constexpr const char* StatusLabel = "Status:";
-inline constexpr const char* StateLabel = "Zustand:";
-inline constexpr const char* PositionLabel = "Position:";
-inline constexpr const char* StepsLabel = "Schritte:";
-inline constexpr const char* ReadLabel = "gelesen:";
-inline constexpr const char* WrittenLabel = "geschrieben:";
+inline constexpr const char* StateLabel = msg::LabelState;
+inline constexpr const char* PositionLabel = msg::LabelPosition;
+inline constexpr const char* StepsLabel = msg::LabelSteps;
+inline constexpr const char* ReadLabel = msg::LabelRead;
+inline constexpr const char* WrittenLabel = msg::LabelWritten;
 inline constexpr const char* MoveLabel = "Bewegung: ";
-inline constexpr const char* PictureLabel = "Band:";
+inline constexpr const char* PictureLabel = msg::LabelTape;
 
 // What the status values show before the first Start or step.
 inline constexpr const char* StateValue = "lab_state";
@@ -29,9 +31,9 @@ inline constexpr const char* ReadValue = "lab_read";
 inline constexpr const char* WrittenValue = "lab_written";
 inline constexpr const char* MoveValue = "lab_move";
 
-inline constexpr const char* MoveLeft = "links";
-inline constexpr const char* MoveRight = "rechts";
-inline constexpr const char* ProgramEnded = "Programm beendet";
+inline constexpr const char* MoveLeft = msg::MoveLeft;
+inline constexpr const char* MoveRight = msg::MoveRight;
+inline constexpr const char* ProgramEnded = msg::ProgramEnded;
 
 // "Bis Ende": the run to the machine's end, and why it may fail.
 inline constexpr const char* ToEnd = "Bis &Ende";
