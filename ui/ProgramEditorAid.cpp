@@ -111,7 +111,7 @@ QString WrappedToolTip(const QString& text)
 } // namespace
 
 TProgramEditorAid::TProgramEditorAid(QPlainTextEdit& editor)
-    : QObject(&editor), FEditor(editor), FOverlay(new TEditorOverlay(editor, *this)),
+    : QObject(&editor), FEditor(editor), FViewport(editor.viewport()), FOverlay(new TEditorOverlay(editor, *this)),
       FCheckTimer(new QTimer(this))
 {
     FCheckTimer->setSingleShot(true);
@@ -120,7 +120,7 @@ TProgramEditorAid::TProgramEditorAid(QPlainTextEdit& editor)
     connect(editor.document(), &QTextDocument::contentsChanged, this, &TProgramEditorAid::TextChanged);
     // Scrolling the viewport moves its children too: put the overlay back each time.
     connect(&editor, &QPlainTextEdit::updateRequest, FOverlay, [this] {
-        FOverlay->setGeometry(FEditor.viewport()->rect());
+        FOverlay->setGeometry(FViewport->rect());
         FOverlay->update();
     });
     editor.viewport()->installEventFilter(this);
@@ -200,10 +200,10 @@ int TProgramEditorAid::BlockOfLine(int64_t line) const
 
 bool TProgramEditorAid::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != FEditor.viewport())
+    if (watched != FViewport)
         return false;
     if (event->type() == QEvent::Resize) {
-        FOverlay->setGeometry(FEditor.viewport()->rect());
+        FOverlay->setGeometry(FViewport->rect());
     } else if (event->type() == QEvent::ToolTip) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QTextCursor cursor = FEditor.cursorForPosition(help->pos());

@@ -45,6 +45,7 @@ class TProgramEditorAid : public QObject {
 
   private:
     QPlainTextEdit& FEditor;
+    QWidget* FViewport; // kept: its events still arrive while the editor is being destroyed
     QWidget* FOverlay;
     QTimer* FCheckTimer;
     std::vector<TFinding> FFindings;
