@@ -26,6 +26,7 @@ class TSilentBoxes : public IMessageBoxes {
 public:
     void ShowMessage(const QString&) override {}
     void ShowError(const QString&) override {}
+    TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
 };
 
 class TNoDialogs : public TFileDialogRunner {

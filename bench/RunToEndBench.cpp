@@ -31,6 +31,7 @@ public:
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
         std::exit(1);
     }
+    TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
 };
 
 class TNoDialogs : public TFileDialogRunner {

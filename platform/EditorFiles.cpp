@@ -67,13 +67,20 @@ QByteArray WithFileBreaks(const QString& text)
 QString LoadEditorText(const QString& path)
 {
     const QFileInfo info(path);
+    // Checked before opening: a pipe without a writer would block the window for good.
+    if (info.exists() && !info.isFile() && !info.isDir())
+        Fail(pmsg::NotARegularFile, path);
     if (info.isFile() && info.size() > EditorFileLimit)
         Fail(pmsg::TooLargeForEditor, path);
-    const std::string bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
-    // Catches what grew after the check and what has no size, such as a pipe.
-    if (static_cast<std::int64_t>(bytes.size()) > EditorFileLimit)
-        Fail(pmsg::TooLargeForEditor, path);
-    return WithEditorBreaks(DecodeFileText(bytes));
+    try {
+        const std::string bytes = ReadFileBytes(QFile::encodeName(path).toStdString());
+        // Catches what grew after the check.
+        if (static_cast<std::int64_t>(bytes.size()) > EditorFileLimit)
+            Fail(pmsg::TooLargeForEditor, path);
+        return WithEditorBreaks(DecodeFileText(bytes));
+    } catch (const std::bad_alloc&) {
+        Fail(msg::OutOfMemoryFor, path);
+    }
 }
 
 void SaveEditorText(const QString& path, const QString& text)

@@ -16,7 +16,7 @@ void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
 {
     const bool save = request.Kind == TFileDialogKind::Save;
     dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmOverwrite);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // AnyFile on open too: a name that does not exist is the loader's failure to report.
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -26,6 +26,8 @@ struct TFileDialogRequest {
     TFileDialogKind Kind = TFileDialogKind::Open;
     QString FileName; // empty: nothing chosen yet
     QString Filter;   // empty: the first filter
+    // Ask before an existing file is replaced (the dialog's own question).
+    bool ConfirmOverwrite = false;
     bool operator==(const TFileDialogRequest&) const = default;
 };
 
@@ -40,7 +42,8 @@ struct TFileDialogChoice {
 class TFileDialogMemory {
 public:
     explicit TFileDialogMemory(TFileDialogKind kind) : Kind(kind) {}
-    TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter}; }
+    // A save asks before replacing a file: the shared dialog may offer the other editor's file.
+    TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter, Kind == TFileDialogKind::Save}; }
     void Remember(const TFileDialogChoice& choice);
     void RememberFile(const QString& fileName) { FileName = fileName; }
 
@@ -58,7 +61,7 @@ public:
 };
 
 // Qt's own widget dialog rather than the desktop's, so that suffix, filters and
-// overwrite behaviour are the same everywhere.
+// the overwrite question are the same everywhere.
 class TQtFileDialogRunner : public TFileDialogRunner {
 public:
     std::optional<TFileDialogChoice> Run(QWidget* parent, const TFileDialogRequest& request) override;

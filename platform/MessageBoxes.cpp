@@ -1,11 +1,13 @@
 #include "MessageBoxes.h"
 
 #include "Application.h"
+#include "PlatformMessages.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSpacerItem>
 
 namespace {
@@ -40,6 +42,25 @@ int CaptionWidth(const QString& caption)
 void TQtMessageBoxes::ShowMessage(const QString& text) { ShowBox(QMessageBox::NoIcon, text); }
 
 void TQtMessageBoxes::ShowError(const QString& text) { ShowBox(QMessageBox::Critical, text); }
+
+IMessageBoxes::TSaveAnswer TQtMessageBoxes::AskToSave(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, ApplicationTitle(), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    // German whether or not Qt's own translation is installed.
+    box.button(QMessageBox::Save)->setText(QString::fromUtf8(pmsg::SaveButton));
+    box.button(QMessageBox::Discard)->setText(QString::fromUtf8(pmsg::DiscardButton));
+    box.button(QMessageBox::Cancel)->setText(QString::fromUtf8(pmsg::CancelButton));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    WidenForCaption(box);
+    box.exec();
+    const auto clicked = box.standardButton(box.clickedButton());
+    if (clicked == QMessageBox::Save)
+        return TSaveAnswer::Save;
+    return clicked == QMessageBox::Discard ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
+}
 
 QString ErrorBoxText(const QString& message)
 {

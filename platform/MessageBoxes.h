@@ -11,12 +11,17 @@ public:
     virtual void ShowMessage(const QString& text) = 0;
     // Error icon, one OK button, the application title as caption; returns once closed.
     virtual void ShowError(const QString& text) = 0;
+    enum class TSaveAnswer { Save, Discard, Cancel };
+    // Whether to save changes before they are lost: warning icon, the buttons Speichern,
+    // Verwerfen and Abbrechen (also Escape), the application title as caption.
+    virtual TSaveAnswer AskToSave(const QString& text) = 0;
 };
 
 class TQtMessageBoxes : public IMessageBoxes {
 public:
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
+    TSaveAnswer AskToSave(const QString& text) override;
 };
 
 // The width a box needs for its whole caption: the title bar also holds an icon and up to

@@ -66,6 +66,13 @@ inline constexpr const char* Usage =
     "Qt-Optionen wie -platform oder -style gehen an Qt. Ohne Fenster rechnet\n"
     "quendal-run (siehe quendal-run --help).\n";
 inline constexpr const char* VersionLine = "quendal %1";
+inline constexpr const char* ProgramChanged =
+    "Das Programm wurde ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?";
+inline constexpr const char* TapeChanged =
+    "Das Band wurde ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?";
+inline constexpr const char* BothChanged =
+    "Programm und Band wurden ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?";
+
 inline constexpr const char* ErrorPrefix = "quendal: ";
 inline constexpr const char* TooManyFiles = "Zu viele Dateien: erwartet werden höchstens PROGRAMM und BAND.";
 inline constexpr const char* HelpHint = "Mehr dazu mit: quendal --help";

@@ -101,6 +101,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Unsaved edits are saved or dropped only when the user says so (Unit1Files.cpp).
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     IMessageBoxes& FBoxes;
@@ -141,8 +143,11 @@ private:
     void ShowStatus();
     void ShowTape();
     void PaintTapePart();
-    void SaveEditor(const QPlainTextEdit& editor);
+    // False when the user cancelled the dialog.
+    bool SaveEditor(QPlainTextEdit& editor);
     void LoadEditor(QPlainTextEdit& editor);
+    bool MayClose();
+    bool SaveChangedEditors();
     void LoadStartFile(QPlainTextEdit& editor, const QString& path);
     static void ReadIntoEditor(QPlainTextEdit& editor, const QString& path);
 };

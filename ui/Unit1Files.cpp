@@ -1,9 +1,12 @@
 #include "Unit1.h"
 
 #include "EditorFiles.h"
+#include "Strings.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 void TForm1::MenuItem1Click()
 {
@@ -25,10 +28,14 @@ void TForm1::Tapeladen1Click()
     LoadEditor(*memo_tape);
 }
 
-void TForm1::SaveEditor(const QPlainTextEdit& editor)
+bool TForm1::SaveEditor(QPlainTextEdit& editor)
 {
-    if (const auto path = SaveD.Execute(this))
-        SaveEditorText(*path, editor.toPlainText());
+    const auto path = SaveD.Execute(this);
+    if (!path)
+        return false;
+    SaveEditorText(*path, editor.toPlainText());
+    editor.document()->setModified(false);
+    return true;
 }
 
 void TForm1::LoadEditor(QPlainTextEdit& editor)
@@ -55,6 +62,55 @@ void TForm1::ReadIntoEditor(QPlainTextEdit& editor, const QString& path)
 {
     const QString text = LoadEditorText(path);
     // An unchanged text keeps the editor's cursor, scroll position and undo history.
-    if (text != editor.toPlainText())
-        editor.setPlainText(text);
+    if (text != editor.toPlainText()) {
+        // One edit instead of setPlainText, so Ctrl+Z brings back the text it replaced.
+        QTextCursor cursor(editor.document());
+        cursor.beginEditBlock();
+        cursor.select(QTextCursor::Document);
+        cursor.insertText(text);
+        cursor.endEditBlock();
+        editor.moveCursor(QTextCursor::Start);
+    }
+    editor.document()->setModified(false);
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    bool close = false;
+    Guarded([&] { close = MayClose(); });
+    if (close)
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::MayClose()
+{
+    const bool program = memo_program->document()->isModified();
+    const bool tape = memo_tape->document()->isModified();
+    if (!program && !tape)
+        return true;
+    const char* text = program && tape ? ui_text::BothChanged : program ? ui_text::ProgramChanged : ui_text::TapeChanged;
+    switch (FBoxes.AskToSave(QString::fromUtf8(text))) {
+    case IMessageBoxes::TSaveAnswer::Discard:
+        return true;
+    case IMessageBoxes::TSaveAnswer::Save:
+        return SaveChangedEditors();
+    default:
+        return false;
+    }
+}
+
+bool TForm1::SaveChangedEditors()
+{
+    for (QPlainTextEdit* editor : {memo_program, memo_tape}) {
+        if (!editor->document()->isModified())
+            continue;
+        // A failed save shows its error box and keeps the window open, like a cancelled dialog.
+        bool saved = false;
+        Guarded([&] { saved = SaveEditor(*editor); });
+        if (!saved)
+            return false;
+    }
+    return true;
 }

@@ -1,3 +1,4 @@
+#include "Application.h"
 #include "FileDialogDouble.h"
 #include "FileDialogs.h"
 
@@ -6,6 +7,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -48,13 +51,14 @@ TEST(FileDialogs, eachDialogOffersWhatWasLastChosenInIt)
     OpenD.Execute(nullptr);
 
     using enum TFileDialogKind;
+    // Every save asks before it replaces a file; opening has nothing to ask.
     const std::vector<TFileDialogRequest> expected{
-        {Save, "", ""},
-        {Save, "/a/prog.txt", AllFiles},
+        {Save, "", "", true},
+        {Save, "/a/prog.txt", AllFiles, true},
         {Open, "", ""},                      // saving left the open dialog alone
-        {Save, "/a/prog.txt", AllFiles},     // and loading the save dialog
+        {Save, "/a/prog.txt", AllFiles, true}, // and loading the save dialog
         {Open, "/b/band.txt", TextFiles},
-        {Save, "/a/prog.txt", AllFiles},     // cancelling kept what each had
+        {Save, "/a/prog.txt", AllFiles, true}, // cancelling kept what each had
         {Open, "/b/band.txt", TextFiles},
     };
     EXPECT_EQ(double_.Requests, expected);
@@ -69,12 +73,15 @@ protected:
         static char name[] = "platform_file_tests";
         static char* argv[] = {name, nullptr};
         App = new QApplication(argc, argv);
+        InstallGermanTranslation(); // the overwrite question is Qt's own text
     }
     static void TearDownTestSuite() { delete App; }
     static inline QApplication* App = nullptr;
 
     QTemporaryDir Dir;
     QStringList Leftovers; // modal windows that were still up after the action
+    QStringList BoxTexts;  // message boxes that came up, such as the overwrite question
+    bool AnswerYes = false; // how a message box is answered
 
     // Runs act once the file dialog shows; anything modal still up afterwards, such as an
     // overwrite question, is recorded and rejected so that a fault cannot hang the test.
@@ -90,6 +97,15 @@ protected:
                 acted = true;
                 // Queued, so that a box the action opens still gets the driver's ticks.
                 QMetaObject::invokeMethod(dialog, [&act, dialog] { act(*dialog); }, Qt::QueuedConnection);
+                return;
+            }
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                BoxTexts << box->text();
+                if (AnswerYes && box->button(QMessageBox::Yes)) {
+                    box->button(QMessageBox::Yes)->click();
+                    return;
+                }
+                box->reject();
                 return;
             }
             Leftovers << modal->metaObject()->className();
@@ -144,12 +160,35 @@ TEST_F(QtFileDialog, firstUseOffersTextFiles)
     EXPECT_EQ(shownFilter, TextFiles);
 }
 
-TEST_F(QtFileDialog, savesOverAnExistingFileWithoutAsking)
+TEST_F(QtFileDialog, asksInGermanBeforeReplacingAnExistingFile)
 {
     const QString existing = Dir.filePath("alt.txt");
     std::ofstream(existing.toStdString()) << "alt";
-    const auto choice = Show({TFileDialogKind::Save, existing, ""}, [](QFileDialog& dialog) { Confirm(dialog); });
-    EXPECT_EQ(choice, (TFileDialogChoice{existing, TextFiles}));
+    for (const bool replace : {false, true}) {
+        Leftovers.clear();
+        AnswerYes = replace;
+        // The dialog's own accept, as its Save button calls it, which is where the question comes from.
+        const auto choice = Show({TFileDialogKind::Save, existing, "", true},
+                                 [](QFileDialog& dialog) { QMetaObject::invokeMethod(&dialog, "accept"); });
+        ASSERT_EQ(BoxTexts.size(), replace ? 2 : 1);
+        EXPECT_TRUE(BoxTexts.back().contains(QString::fromUtf8("existiert bereits"))) << BoxTexts.back().toStdString();
+        if (replace) {
+            EXPECT_EQ(choice, (TFileDialogChoice{existing, TextFiles}));
+            EXPECT_TRUE(Leftovers.isEmpty()) << Leftovers.join(", ").toStdString();
+        } else {
+            // "Nein" keeps the dialog open; the driver then cancels it.
+            EXPECT_EQ(choice, std::nullopt);
+            EXPECT_EQ(Leftovers, QStringList({"QFileDialog"}));
+        }
+    }
+}
+
+TEST_F(QtFileDialog, aNewNameIsSavedWithoutAQuestion)
+{
+    const auto choice = Show({TFileDialogKind::Save, Dir.filePath("neu.txt"), "", true},
+                             [](QFileDialog& dialog) { QMetaObject::invokeMethod(&dialog, "accept"); });
+    EXPECT_EQ(choice, (TFileDialogChoice{Dir.filePath("neu.txt"), TextFiles}));
+    EXPECT_TRUE(BoxTexts.isEmpty());
     EXPECT_TRUE(Leftovers.isEmpty()) << Leftovers.join(", ").toStdString();
 }
 

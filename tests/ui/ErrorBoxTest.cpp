@@ -3,6 +3,7 @@
 #include "Guard.h"
 #include "MessageBoxes.h"
 #include "QtTestApp.h"
+#include "TextFile.h"
 #include "ui/RecordingBoxes.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,16 @@ TEST(RunGuarded, showsAFailureInTheErrorBoxAndLetsTheProgramGoOn)
     EXPECT_TRUE(ran);
     EXPECT_TRUE(boxes.Shown.empty());
 
-    RunGuarded(boxes, [] { throw std::runtime_error("Datei fehlt"); });
+    // Our own failures speak German; the library's English texts never reach the box.
+    RunGuarded(boxes, [] { throw TFileError("Datei fehlt"); });
+    RunGuarded(boxes, [] { throw std::bad_alloc(); });
+    RunGuarded(boxes, [] { throw std::runtime_error("No such file"); });
     RunGuarded(boxes, [] { throw 42; });
-    ASSERT_EQ(boxes.Shown.size(), 2u);
+    ASSERT_EQ(boxes.Shown.size(), 4u);
     EXPECT_EQ(boxes.Shown[0], (TShownBox{true, "Datei fehlt.", 0}));
-    EXPECT_EQ(boxes.Shown[1], (TShownBox{true, "Unbekannter Fehler.", 0}));
+    EXPECT_EQ(boxes.Shown[1], (TShownBox{true, "Nicht genug Arbeitsspeicher.", 0}));
+    EXPECT_EQ(boxes.Shown[2], (TShownBox{true, "Unbekannter Fehler.", 0}));
+    EXPECT_EQ(boxes.Shown[3], (TShownBox{true, "Unbekannter Fehler.", 0}));
 }
 
 TEST(MessageBox, isWideEnoughForItsWholeCaption)

@@ -92,18 +92,20 @@ TEST_F(FileMenuTest, loadingTakesEveryKindOfFile)
     }
 }
 
-TEST_F(FileMenuTest, savingTheTapeOverTheSavedProgramReplacesItWithoutAsking)
+TEST_F(FileMenuTest, savingTheTapeOverTheSavedProgramAsksFirst)
 {
     const QString file = Path("prog.txt");
     dialogs.Choose(file);
     form->MenuItem1->trigger();
     ASSERT_EQ(dialogs.Requests.size(), 1u);
 
-    // The save dialog offers the program's file; confirming it replaces the program.
+    // The save dialog offers the program's file and asks before replacing it; confirmed, the
+    // tape replaces the program.
     dialogs.Choose(file);
     form->Tapespeichern1->trigger();
     ASSERT_EQ(dialogs.Requests.size(), 2u);
     EXPECT_EQ(dialogs.Requests[1].FileName, file);
+    EXPECT_TRUE(dialogs.Requests[1].ConfirmOverwrite);
     EXPECT_EQ(ReadBytes(file).substr(0, 6), "1\r\n1\r\n");
     EXPECT_TRUE(boxes.Shown.empty());
 
@@ -112,6 +114,7 @@ TEST_F(FileMenuTest, savingTheTapeOverTheSavedProgramReplacesItWithoutAsking)
     form->MenuItem2->trigger();
     EXPECT_EQ(dialogs.Requests.back().Kind, TFileDialogKind::Open);
     EXPECT_EQ(dialogs.Requests.back().FileName, QString());
+    EXPECT_FALSE(dialogs.Requests.back().ConfirmOverwrite);
 }
 
 TEST_F(FileMenuTest, cancellingChangesNothing)

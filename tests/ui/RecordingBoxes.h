@@ -2,6 +2,7 @@
 
 #include "MessageBoxes.h"
 
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -20,8 +21,22 @@ public:
     std::vector<TShownBox> Shown;
     std::function<void(const QString& text)> WhileOpen;
 
+    // Questions whether to save, with the answers to give in turn; none left means Cancel,
+    // which loses nothing.
+    std::vector<QString> Questions;
+    std::deque<TSaveAnswer> SaveAnswers;
+
     void ShowMessage(const QString& text) override { Show(false, text); }
     void ShowError(const QString& text) override { Show(true, text); }
+    TSaveAnswer AskToSave(const QString& text) override
+    {
+        Questions.push_back(text);
+        if (SaveAnswers.empty())
+            return TSaveAnswer::Cancel;
+        const TSaveAnswer answer = SaveAnswers.front();
+        SaveAnswers.pop_front();
+        return answer;
+    }
 
     int Count(const QString& text) const
     {
