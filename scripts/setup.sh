@@ -8,6 +8,8 @@ mode=${1:-}
 jobs=$(nproc)
 
 packages=(g++ make cmake qt6-base-dev qt6-qpa-plugins qt6-translations-l10n fonts-dejavu-core libgtest-dev libbenchmark-dev)
+# The installed-tree test validates the desktop entry, the metainfo and the man pages.
+if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db); fi
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
