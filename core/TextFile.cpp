@@ -66,7 +66,9 @@ std::string FileErrorReason(int error)
     case EPERM:
         return msg::AccessDenied;
     case ENOSPC:
+#ifdef EDQUOT // a quota is POSIX only
     case EDQUOT:
+#endif
         return msg::NoSpaceLeft;
     case EROFS:
         return msg::ReadOnlyFileSystem;
