@@ -32,6 +32,7 @@ public:
         std::exit(1);
     }
     TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
+    bool AskTexts(const QString&, const QString&, QString&, const QString&, QString&) override { return false; }
 };
 
 class TNoDialogs : public TFileDialogRunner {

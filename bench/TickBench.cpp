@@ -14,6 +14,7 @@ public:
     void ShowMessage(const QString&) override {}
     void ShowError(const QString&) override {}
     TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
+    bool AskTexts(const QString&, const QString&, QString&, const QString&, QString&) override { return false; }
 };
 
 class TNoDialogs : public TFileDialogRunner {

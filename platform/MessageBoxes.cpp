@@ -4,6 +4,11 @@
 #include "PlatformMessages.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -60,6 +65,36 @@ IMessageBoxes::TSaveAnswer TQtMessageBoxes::AskToSave(const QString& text)
     if (clicked == QMessageBox::Save)
         return TSaveAnswer::Save;
     return clicked == QMessageBox::Discard ? TSaveAnswer::Discard : TSaveAnswer::Cancel;
+}
+
+bool TQtMessageBoxes::AskTexts(const QString& caption, const QString& firstLabel, QString& first,
+                               const QString& secondLabel, QString& second)
+{
+    QDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    auto* layout = new QVBoxLayout(&dialog);
+    QLineEdit* fields[2] = {};
+    const QString* labels[2] = {&firstLabel, &secondLabel};
+    const QString* texts[2] = {&first, &second};
+    for (int i = 0; i < 2; ++i) {
+        auto* label = new QLabel(*labels[i], &dialog);
+        fields[i] = new QLineEdit(*texts[i], &dialog);
+        fields[i]->setAccessibleName(QString(*labels[i]).remove(u'&'));
+        label->setBuddy(fields[i]);
+        layout->addWidget(label);
+        layout->addWidget(fields[i]);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QString::fromUtf8(pmsg::CancelButton));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.setMinimumWidth(CaptionWidth(caption));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    first = fields[0]->text();
+    second = fields[1]->text();
+    return true;
 }
 
 QString ErrorBoxText(const QString& message)

@@ -15,6 +15,10 @@ public:
     // Whether to save changes before they are lost: warning icon, the buttons Speichern,
     // Verwerfen and Abbrechen (also Escape), the application title as caption.
     virtual TSaveAnswer AskToSave(const QString& text) = 0;
+    // Two texts to fill in, offered with first and second as they are: a caption, a label above
+    // each field, OK and Abbrechen. False, with both unchanged, when the user cancelled.
+    virtual bool AskTexts(const QString& caption, const QString& firstLabel, QString& first,
+                          const QString& secondLabel, QString& second) = 0;
 };
 
 class TQtMessageBoxes : public IMessageBoxes {
@@ -22,6 +26,8 @@ public:
     void ShowMessage(const QString& text) override;
     void ShowError(const QString& text) override;
     TSaveAnswer AskToSave(const QString& text) override;
+    bool AskTexts(const QString& caption, const QString& firstLabel, QString& first, const QString& secondLabel,
+                  QString& second) override;
 };
 
 // The width a box needs for its whole caption: the title bar also holds an icon and up to

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,14 @@ public:
         static int argc = 1;
         static char name[] = "tests";
         static char* argv[] = {name, nullptr};
+        // Settings go to a folder of this test program's own: none of the user's, none another test's.
+        qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
         FApp = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { FApp.reset(); }
 
 private:
+    QTemporaryDir FConfig;
     std::unique_ptr<QApplication> FApp;
 };
 

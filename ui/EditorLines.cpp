@@ -17,7 +17,8 @@ TLineList EditorLines(const QPlainTextEdit& editor)
     return lines;
 }
 
-void SetEditorLines(QPlainTextEdit& editor, const TLineList& lines)
+namespace {
+QString JoinLines(const TLineList& lines)
 {
     QString text;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -25,5 +26,26 @@ void SetEditorLines(QPlainTextEdit& editor, const TLineList& lines)
             text += u'\n';
         text += QString::fromStdString(lines[i]);
     }
-    editor.setPlainText(text);
+    return text;
+}
+} // namespace
+
+void SetEditorLines(QPlainTextEdit& editor, const TLineList& lines)
+{
+    editor.setPlainText(JoinLines(lines));
+}
+
+void ReplaceEditorText(QPlainTextEdit& editor, const QString& text)
+{
+    QTextCursor cursor(editor.document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    editor.moveCursor(QTextCursor::Start);
+}
+
+void ReplaceEditorText(QPlainTextEdit& editor, const TLineList& lines)
+{
+    ReplaceEditorText(editor, JoinLines(lines));
 }

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTimer>
 #include <QToolTip>
@@ -20,6 +21,10 @@ const QColor ExecutedBackground(255, 236, 160);
 const QColor TabArrow(160, 160, 200);
 const QColor WarningLine(220, 0, 0);
 const QColor HintLine(0, 110, 230);
+const QColor BreakpointDot(210, 30, 30);
+
+// The user state of a block with a breakpoint; Qt's default is -1.
+constexpr int BreakpointState = 1;
 
 // Paints over the editor's viewport; mouse and keys go through to the editor.
 class TEditorOverlay : public QWidget {
@@ -43,6 +48,8 @@ class TEditorOverlay : public QWidget {
             if (start.top() > height())
                 break;
             PaintTabs(painter, block);
+            if (block.userState() == BreakpointState)
+                PaintBreakpoint(painter, start);
             if (const auto* mark = FAid.MarkOfBlock(block.blockNumber()))
                 PaintUnderline(painter, block, mark->Warning ? WarningLine : HintLine);
         }
@@ -75,6 +82,18 @@ class TEditorOverlay : public QWidget {
             painter.drawLine(right - 3, y - 3, right, y);
             painter.drawLine(right - 3, y + 3, right, y);
         }
+    }
+
+    // A dot in the editor's left margin, on the line's first row.
+    static void PaintBreakpoint(QPainter& painter, const QRect& lineStart)
+    {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(BreakpointDot);
+        const int size = std::min(7, lineStart.height() - 2);
+        painter.drawEllipse(QRectF(0.5, lineStart.center().y() - size / 2.0 + 0.5, size, size));
+        painter.restore();
     }
 
     void PaintUnderline(QPainter& painter, const QTextBlock& block, const QColor& colour)
@@ -182,6 +201,40 @@ void TProgramEditorAid::ShowExecutedLine(int64_t line)
         selections.append(selection);
     }
     FEditor.setExtraSelections(selections);
+}
+
+void TProgramEditorAid::RevealExecutedLine()
+{
+    const int number = BlockOfLine(FExecutedLine);
+    if (number < 0)
+        return;
+    const QTextBlock block = FEditor.document()->findBlockByNumber(number);
+    const QRect start = FEditor.cursorRect(QTextCursor(block));
+    if (start.top() >= 0 && start.bottom() <= FViewport->height())
+        return;
+    // The scroll bar counts the editor's rows; keep a few rows of context above the line.
+    QScrollBar* bar = FEditor.verticalScrollBar();
+    const int rows = std::max(1, FViewport->height() / std::max(1, start.height()));
+    bar->setValue(block.firstLineNumber() - rows / 3);
+}
+
+void TProgramEditorAid::ToggleBreakpointAtCaret()
+{
+    QTextBlock block = FEditor.textCursor().block();
+    block.setUserState(block.userState() == BreakpointState ? -1 : BreakpointState);
+    FOverlay->update();
+}
+
+std::set<int64_t> TProgramEditorAid::BreakpointLines() const
+{
+    std::set<int64_t> lines;
+    int64_t line = 1;
+    for (QTextBlock block = FEditor.document()->begin(); block.isValid(); block = block.next()) {
+        if (block.userState() == BreakpointState)
+            lines.insert(line);
+        line += block.text().count(QChar::LineSeparator) + 1;
+    }
+    return lines;
 }
 
 int TProgramEditorAid::BlockOfLine(int64_t line) const

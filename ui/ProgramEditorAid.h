@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 class QPlainTextEdit;
@@ -32,6 +33,16 @@ class TProgramEditorAid : public QObject {
     // Highlights this 1-based program line; 0 removes the highlight.
     void ShowExecutedLine(int64_t line);
     int64_t ExecutedLine() const { return FExecutedLine; }
+
+    // Scrolls the editor, if need be, so that the executed line is on screen;
+    // the caret and the selection stay where they are.
+    void RevealExecutedLine();
+
+    // Breakpoints mark whole lines of the text and move with them as lines are
+    // inserted or removed above; they are no part of the text itself.
+    void ToggleBreakpointAtCaret();
+    // The 1-based program lines that carry a breakpoint.
+    std::set<int64_t> BreakpointLines() const;
 
     // Mark per block of the document: text and whether a warning is among it.
     struct TMark {

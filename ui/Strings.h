@@ -77,4 +77,20 @@ inline constexpr const char* ErrorPrefix = "quendal: ";
 inline constexpr const char* TooManyFiles = "Zu viele Dateien: erwartet werden höchstens PROGRAMM und BAND.";
 inline constexpr const char* HelpHint = "Mehr dazu mit: quendal --help";
 
+// Debugging in the window: breakpoints, one step back, the view following the head.
+inline constexpr const char* NoProgramLoaded = "Kein Programm geladen: Start oder Reset lädt die Editoren";
+inline constexpr const char* BreakpointStop = "Haltepunkt in Zeile %1";
+inline constexpr const char* Back = "&Zurück";
+inline constexpr const char* BackName = "Zurück";
+inline constexpr const char* FollowHead = "&Kopf folgen";
+inline constexpr const char* FollowHeadName = "Kopf folgen";
+inline constexpr const char* FollowHeadSetting = "Fenster/KopfFolgen";
+inline constexpr const char* ToggleBreakpoint = "Haltepunkt an/aus";
+inline constexpr const char* TapeFromWord = "Band aus Wort…";
+inline constexpr const char* CopyTapeAsWord = "Band als Wort kopieren";
+inline constexpr const char* TapeWordTitle = "Band aus Wort";
+inline constexpr const char* TapeWordLabel = "&Wort (längere Zeichen durch Leerzeichen getrennt, z. B. \"ab c d\"):";
+inline constexpr const char* TapeBlankLabel = "&Blank (die letzte Zeile des Bands):";
+inline constexpr const char* DefaultBlank = "_";
+
 } // namespace ui_text

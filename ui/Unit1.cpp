@@ -6,10 +6,12 @@
 #include "Guard.h"
 #include "RunToEnd.h"
 #include "SampleMachine.h"
+#include "StepHistory.h"
 #include "ProgramEditorAid.h"
 #include "Strings.h"
 #include "TabKey.h"
 
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,12 +127,12 @@ void TForm1::CreateComponents()
     Timer->SetInterval(500);
     Timer->OnTimer = [this] { Guarded([this] { TimerTimer(); }); };
 
-    pop_program = NewEditorMenu(memo_program, ui_text::SaveProgram, ui_text::LoadProgram);
+    pop_program = NewEditorMenu(memo_program, ui_text::SaveProgram, ui_text::LoadProgram, pop_program_more);
     MenuItem1 = pop_program->actions().at(0);
     MenuItem2 = pop_program->actions().at(1);
     Connect(MenuItem1, &TForm1::MenuItem1Click);
     Connect(MenuItem2, &TForm1::MenuItem2Click);
-    pop_tape = NewEditorMenu(memo_tape, ui_text::SaveTape, ui_text::LoadTape);
+    pop_tape = NewEditorMenu(memo_tape, ui_text::SaveTape, ui_text::LoadTape, pop_tape_more);
     Tapespeichern1 = pop_tape->actions().at(0);
     Tapeladen1 = pop_tape->actions().at(1);
     Connect(Tapespeichern1, &TForm1::Tapespeichern1Click);
@@ -144,6 +146,7 @@ void TForm1::CreateComponents()
     connect(edt_interval, &QLineEdit::textChanged, this, [this] { Guarded([this] { edt_intervalChange(); }); });
     CreateRunToEnd();
     CreateEditorAids();
+    CreateDebugControls();
 }
 
 void TForm1::CreateEditorAids()
@@ -166,10 +169,10 @@ void TForm1::CreateEditorAids()
 void TForm1::SetTabOrder()
 {
     const QWidget* order[] = {
-        memo_program, but_reset, but_start, but_pause, memo_tape, Button1, edt_interval, but_toend};
+        memo_program, but_reset, but_start, but_pause, memo_tape, Button1, edt_interval, but_toend, but_back, chk_follow};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-    setTabOrder(but_toend, memo_program);
+    setTabOrder(chk_follow, memo_program);
 }
 
 QLabel* TForm1::NewLabel(const char* text, int left, int top, bool bold, bool underline)
@@ -208,17 +211,19 @@ void TForm1::Connect(QPushButton* button, void (TForm1::*handler)())
     connect(button, &QPushButton::clicked, this, [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
 }
 
-QMenu* TForm1::NewEditorMenu(QPlainTextEdit* editor, const char* saveText, const char* loadText)
+QMenu* TForm1::NewEditorMenu(QPlainTextEdit* editor, const char* saveText, const char* loadText, QMenu*& more)
 {
     auto* menu = new QMenu(this);
     menu->addAction(Text(saveText));
     menu->addAction(Text(loadText));
+    more = new QMenu(this);
     // The file items come first; the editor's usual edit actions stay below them.
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(editor, &QPlainTextEdit::customContextMenuRequested, this, [editor, menu](const QPoint& at) {
+    connect(editor, &QPlainTextEdit::customContextMenuRequested, this, [editor, menu, more](const QPoint& at) {
         const std::unique_ptr<QMenu> shown(editor->createStandardContextMenu(at));
         QAction* first = shown->actions().value(0);
         shown->insertActions(first, menu->actions());
+        shown->insertActions(first, more->actions());
         shown->insertSeparator(first);
         shown->exec(editor->viewport()->mapToGlobal(at));
     });
@@ -263,6 +268,8 @@ void TForm1::FormCreate()
     FMachine = std::make_unique<TQuendal>();
     FMachine->ShowMessage = [this](const std::string& message) { FBoxes.ShowMessage(QString::fromStdString(message)); };
     FTapeBitmap = std::make_unique<TBitmap>();
+    FHistory = std::make_unique<TStepHistory>();
+    FHistory->Begin(*FMachine);
 }
 
 void TForm1::FormDestroy()

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QAction;
@@ -24,6 +25,7 @@ class QScrollArea;
 class TRunToEnd;
 struct TRunToEndResult;
 class TProgramEditorAid;
+class TStepHistory;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -73,8 +75,17 @@ public:
     QPushButton* but_toend; // "Bis Ende" (Unit1RunToEnd.cpp)
     // Why the machine halted; empty while it can step. In free space right of the status rows.
     QLabel* lab_reason;
-    // Findings, visible tabs and the executed line in memo_program.
+    // Findings, visible tabs, breakpoints and the executed line in memo_program.
     TProgramEditorAid* FProgramAid;
+    // Debugging (Unit1Debug.cpp): one step back, the tape view following the head, and the
+    // editors' further context-menu items, shown after the file items.
+    QPushButton* but_back;
+    QCheckBox* chk_follow;
+    QMenu* pop_program_more;
+    QAction* act_breakpoint;
+    QMenu* pop_tape_more;
+    QAction* act_tapefromword;
+    QAction* act_copytapeword;
 
     void FormCreate();
     void FormDestroy();
@@ -89,6 +100,11 @@ public:
     void Tapespeichern1Click();
     void Tapeladen1Click();
     void but_toendClick();
+    void but_backClick();
+    void chk_followClick();
+    void act_breakpointClick();
+    void act_tapefromwordClick();
+    void act_copytapewordClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
     // load items do, a failure in the error box; the open dialog then offers the last one.
@@ -98,6 +114,8 @@ public:
     std::unique_ptr<TBitmap> FTapeBitmap;
     // Runs FMachine to its end on a worker thread; the machine is the worker's meanwhile.
     TRunToEnd* FRunToEnd = nullptr;
+    // Takes the machine back to earlier steps of the run since the last Start or Reset.
+    std::unique_ptr<TStepHistory> FHistory;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -122,11 +140,21 @@ private:
     QLabel* NewLabel(const char* text, int left, int top, bool bold = false, bool underline = false);
     QPushButton* NewButton(const char* text, int left, bool bold);
     void Connect(QPushButton* button, void (TForm1::*handler)());
-    QMenu* NewEditorMenu(QPlainTextEdit* editor, const char* saveText, const char* loadText);
+    // The file items, then those of more (made here), then the editor's own edit actions.
+    QMenu* NewEditorMenu(QPlainTextEdit* editor, const char* saveText, const char* loadText, QMenu*& more);
     void Connect(QAction* action, void (TForm1::*handler)());
     void Guarded(const std::function<void()>& handler);
 
     void StartMachine();
+    void ResetMachine();
+    // One step, as a tick makes it; a tick (not Step) pauses after a breakpoint line.
+    void StepMachine(bool stopAtBreakpoint);
+    void CreateDebugControls();
+    void PauseAtBreakpoint(int64_t line);
+    void ShowSteppedBack();
+    void UpdateBackButton();
+    void FollowHead();
+    QString TapeWordBlank = QStringLiteral("_");
     // Steps at the last display, to tell whether the step since executed an instruction.
     int64_t FShownSteps = 0;
 

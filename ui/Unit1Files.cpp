@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "EditorFiles.h"
+#include "EditorLines.h"
 #include "Strings.h"
 
 #include <QCloseEvent>
@@ -63,13 +64,7 @@ void TForm1::ReadIntoEditor(QPlainTextEdit& editor, const QString& path)
     const QString text = LoadEditorText(path);
     // An unchanged text keeps the editor's cursor, scroll position and undo history.
     if (text != editor.toPlainText()) {
-        // One edit instead of setPlainText, so Ctrl+Z brings back the text it replaced.
-        QTextCursor cursor(editor.document());
-        cursor.beginEditBlock();
-        cursor.select(QTextCursor::Document);
-        cursor.insertText(text);
-        cursor.endEditBlock();
-        editor.moveCursor(QTextCursor::Start);
+        ReplaceEditorText(editor, text);
     }
     editor.document()->setModified(false);
 }

@@ -2,6 +2,7 @@
 
 #include "HaltReason.h"
 #include "ProgramEditorAid.h"
+#include "Strings.h"
 
 #include <QLabel>
 
@@ -21,10 +22,13 @@ void TForm1::ShowHaltReasonAndLine()
 {
     const TQuendal& m = *FMachine;
     const THaltReason reason = HaltReasonOf(m.Halted, m.Position, m.State, m.EndState);
-    const QString text = QString::fromStdString(HaltReasonText(reason, m.State, m.LastRead));
+    // An empty machine halts at once; it is not its end state that stopped it.
+    const QString text = m.Halted && !FMachineLoaded ? QString::fromUtf8(ui_text::NoProgramLoaded)
+                                                     : QString::fromStdString(HaltReasonText(reason, m.State, m.LastRead));
     lab_reason->setText(text);
     lab_reason->setToolTip(text); // a long state or symbol may not fit
     FProgramAid->ShowExecutedLine(ExecutedLine(m, FShownSteps));
+    FProgramAid->RevealExecutedLine();
     FShownSteps = m.Steps;
 }
 

@@ -4,6 +4,8 @@
 #include "EditorLines.h"
 #include "IsIntegerText.h"
 #include "RunToEnd.h"
+#include "ProgramEditorAid.h"
+#include "StepHistory.h"
 #include "TapePicture.h"
 #include "Strings.h"
 
@@ -29,17 +31,25 @@ void TForm1::StartMachine()
         SetLabel(label, {});
     LoadMachine();
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
-    FMachine->Reset();
-    ForgetHaltReasonAndLine();
+    ResetMachine();
     SetLabel(lab_state, Text(FMachine->State));
     SetLabel(lab_position, QString::number(FMachine->Position));
     SetLabel(lab_count, QString::number(FMachine->Steps));
 }
 
+// Reset, and the run since then is what stepping back goes through.
+void TForm1::ResetMachine()
+{
+    FMachine->Reset();
+    FHistory->Begin(*FMachine);
+    ForgetHaltReasonAndLine();
+    UpdateBackButton();
+}
+
 void TForm1::Button1Click()
 {
     StopRunToEnd();
-    TimerTimer();
+    StepMachine(false);
 }
 
 void TForm1::but_pauseClick()
@@ -60,16 +70,26 @@ void TForm1::but_resetClick()
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
     Timer->SetEnabled(false);
     LoadMachine();
-    FMachine->Reset();
-    ForgetHaltReasonAndLine();
+    ResetMachine();
 }
 
 void TForm1::TimerTimer()
 {
+    StepMachine(true);
+}
+
+void TForm1::StepMachine(bool stopAtBreakpoint)
+{
     if (RunningToEnd())
         return;
+    TStepHistory::TRecord before = TStepHistory::BeforeStep(*FMachine);
     FMachine->Step();
+    FHistory->AfterStep(std::move(before), *FMachine);
     ShowStepResult();
+    const int64_t line = FProgramAid->ExecutedLine();
+    if (stopAtBreakpoint && !RunningToEnd() && !FMachine->Halted && line > 0 &&
+        FProgramAid->BreakpointLines().count(line))
+        PauseAtBreakpoint(line);
 }
 
 // Every way of stepping (tick, Step, Bis Ende) shows its result through here.
@@ -85,6 +105,7 @@ void TForm1::ShowStepResult()
         FBoxes.ShowMessage(QString::fromUtf8(ui_text::ProgramEnded));
     }
     ShowTape();
+    UpdateBackButton();
 }
 
 void TForm1::edt_intervalChange()
@@ -98,6 +119,10 @@ void TForm1::edt_intervalChange()
 
 void TForm1::LoadMachine()
 {
+    // Only the markers of this text count, as when quendal-run loads it: a text
+    // without them must not start in a state of the one loaded before.
+    FMachine->StartState.clear();
+    FMachine->EndState.clear();
     FMachine->LoadProgram(EditorLines(*memo_program));
     FMachineLoaded = true;
     // The view goes on showing the old tape until the next step; LoadTape
@@ -124,6 +149,7 @@ void TForm1::ShowTape()
 {
     FShownTape.reset();
     PaintTapePart();
+    FollowHead();
 }
 
 void TForm1::PaintTapePart()

@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "RunToEnd.h"
+#include "StepHistory.h"
 #include "Strings.h"
 
 #include <QFontMetrics>
@@ -40,6 +41,7 @@ void TForm1::but_toendClick()
         StartMachine();
     Timer->SetEnabled(false);
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
+    FHistory->Forget(); // the engine keeps no records: stepping back runs again
     FRunToEnd->Start(*FMachine);
 }
 
@@ -71,8 +73,7 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
     if (result.MachineSpoilt) {
         FMachine->Tape.clear();
         LoadMachine();
-        FMachine->Reset();
-        ForgetHaltReasonAndLine();
+        ResetMachine();
         ShowTape();
     }
     ShowStatus();

@@ -3,6 +3,8 @@
 #include "SampleMachine.h"
 #include "WindowFixture.h"
 
+#include <QCheckBox>
+
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
@@ -54,7 +56,7 @@ TEST_F(EditorAidTest, ctrlTabTypesATabInBothEditorsWhileTabStillMovesTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), form->Button1);
     form->memo_program->setFocus();
     QTest::keyClick(form->memo_program, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->but_toend); // back to the last control of the tab order
+    EXPECT_EQ(QApplication::focusWidget(), form->chk_follow); // back to the last control of the tab order
     EXPECT_EQ(form->memo_program->toPlainText(), "a\tb");
 }
 

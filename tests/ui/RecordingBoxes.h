@@ -4,6 +4,8 @@
 
 #include <deque>
 #include <functional>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 struct TShownBox {
@@ -26,7 +28,20 @@ public:
     std::vector<QString> Questions;
     std::deque<TSaveAnswer> SaveAnswers;
 
+    // Texts asked for: the two fields as offered, and the answers to give in turn (none: cancel).
+    std::vector<std::pair<QString, QString>> TextsOffered;
+    std::deque<std::pair<QString, QString>> TextAnswers;
+
     void ShowMessage(const QString& text) override { Show(false, text); }
+    bool AskTexts(const QString&, const QString&, QString& first, const QString&, QString& second) override
+    {
+        TextsOffered.emplace_back(first, second);
+        if (TextAnswers.empty())
+            return false;
+        std::tie(first, second) = TextAnswers.front();
+        TextAnswers.pop_front();
+        return true;
+    }
     void ShowError(const QString& text) override { Show(true, text); }
     TSaveAnswer AskToSave(const QString& text) override
     {

@@ -111,13 +111,14 @@ TEST_F(RunToEndTest, buttonSitsRightOfPauseWithItsCaptionAndName)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    // Last in the tab order: after the interval field, then round to the program editor.
+    // Right after the interval field, before the controls added later.
+    form->but_back->setEnabled(true); // as after a step: a disabled button takes no focus
     form->edt_interval->setFocus();
     QTest::keyClick(form->edt_interval, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->but_toend);
     QTest::keyClick(form->but_toend, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->memo_program);
-    QTest::keyClick(form->memo_program, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->but_back);
+    QTest::keyClick(form->but_back, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), form->but_toend);
     QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));

@@ -1,6 +1,8 @@
 #include "SampleMachine.h"
 #include "WindowFixture.h"
 
+#include <QCheckBox>
+
 #include "Application.h"
 
 #include <QAction>
@@ -111,8 +113,9 @@ TEST_F(WindowTest, tabWalksTheTabOrderFromTheProgramEditorAndTypesNoTab)
     EXPECT_EQ(QApplication::focusWidget(), form->memo_program);
     const QString program = form->memo_program->toPlainText();
 
+    form->but_back->setEnabled(true); // as after a step: a disabled button takes no focus
     const std::vector<QWidget*> order = {form->but_reset, form->but_start, form->but_pause, form->memo_tape,
-        form->Button1, form->edt_interval, form->but_toend, form->memo_program};
+        form->Button1, form->edt_interval, form->but_toend, form->but_back, static_cast<QWidget*>(form->chk_follow), form->memo_program};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
