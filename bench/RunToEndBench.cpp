@@ -120,6 +120,19 @@ int main(int argc, char** argv)
         QApplication::processEvents();
     });
 
+    // One step back runs the loaded machine again to the step before; the next comes from records.
+    const int64_t stepsBeforeBack = form.FMachine->Steps;
+    const double firstBack = Milliseconds([&] {
+        form.but_back->click();
+        QApplication::processEvents();
+    });
+    const double secondBack = Milliseconds([&] {
+        form.but_back->click();
+        QApplication::processEvents();
+    });
+    if (form.FMachine->Steps != stepsBeforeBack - 2)
+        std::printf("step back went wrong: %lld steps\n", static_cast<long long>(form.FMachine->Steps));
+
     const long peak = PeakMegabytes();
 
     // The same run by the engine alone, as quendal-run does it, for comparison.
@@ -132,11 +145,13 @@ int main(int argc, char** argv)
         RunEngine(fast, TEngineKind::Auto, INT64_MAX);
     });
 
-    std::printf("cells %zu, steps %lld, state %s\n", form.FMachine->Tape.size(),
-        static_cast<long long>(form.FMachine->Steps), form.FMachine->State.c_str());
+    std::printf("cells %zu, steps %lld before stepping back\n", form.FMachine->Tape.size(),
+        static_cast<long long>(stepsBeforeBack));
     std::printf("run to the end: %.0f ms, the engine alone: %.0f ms (%.2fx)\n", run, alone, run / alone);
     std::printf("longest wait of the event loop during the run: %.0f ms\n", longestWait);
     std::printf("afterwards a step: %.1f ms, a scroll to the tape's far end: %.1f ms\n", step, scroll);
+    std::printf("then one step back: %.0f ms (%.2fx the run), the next step back: %.2f ms\n", firstBack,
+        firstBack / run, secondBack);
     std::printf("peak memory: %ld MB before the run, %ld MB after it\n", before, peak);
     return 0;
 }
