@@ -77,28 +77,43 @@ void TStepHistory::Undo(const TRecord& record, TQuendal& m)
     m.Halted = record.Halted;
 }
 
+bool TStepHistory::NeedsReplay(const TQuendal& machine) const
+{
+    return FRecords.empty() || FRecords.back().Steps + 1 != machine.Steps;
+}
+
 bool TStepHistory::StepBack(TQuendal& machine)
 {
     if (machine.Steps <= FLoaded->Steps)
         return false;
-    if (FRecords.empty() || FRecords.back().Steps + 1 != machine.Steps)
-        Replay(machine, machine.Steps - 1);
-    else {
+    const int64_t target = machine.Steps - 1;
+    if (NeedsReplay(machine)) {
+        const int64_t fastTo = BeginReplay(machine, target);
+        TFastMachine fast(machine);
+        RunEngine(fast, TEngineKind::Auto, fastTo);
+        fast.StoreInto(machine);
+        EndReplay(machine, target);
+    } else {
         Undo(FRecords.back(), machine);
         FRecords.pop_back();
     }
     return true;
 }
 
-// Runs the loaded machine to target - ReplayTail with the fast engine, then
-// steps the rest one by one with records, so the next steps back are quick.
-void TStepHistory::Replay(TQuendal& machine, int64_t target)
+// The fast engine runs to target - ReplayTail; the rest is stepped one by one
+// with records, so that the next steps back are quick.
+int64_t TStepHistory::BeginReplay(TQuendal& machine, int64_t target)
 {
     FRecords.clear();
-    const int64_t fastTo = std::max(FLoaded->Steps, target - ReplayTail);
-    TFastMachine fast(*FLoaded);
-    RunEngine(fast, TEngineKind::Auto, fastTo);
-    fast.StoreInto(machine);
+    auto show = std::move(machine.ShowMessage);
+    CopyMachine(*FLoaded, machine);
+    machine.ShowMessage = std::move(show);
+    return std::max(FLoaded->Steps, target - ReplayTail);
+}
+
+void TStepHistory::EndReplay(TQuendal& machine, int64_t target)
+{
+    FRecords.clear();
     auto show = std::move(machine.ShowMessage); // a step already made once says nothing again
     while (machine.Steps < target && !machine.Halted) {
         TRecord record = BeforeStep(machine);

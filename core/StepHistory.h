@@ -44,6 +44,14 @@ public:
     // Takes machine one step back; false (and nothing changed) at step 0. The
     // machine's program, ShowMessage and instruction lines are left as they are.
     bool StepBack(TQuendal& machine);
+
+    // The same in parts, for a caller that runs the fast engine elsewhere (a worker thread):
+    // whether the step before machine's needs a re-run; then machine becomes the loaded
+    // machine, to be run to the step BeginReplay returns; EndReplay makes the last steps
+    // to target with records.
+    bool NeedsReplay(const TQuendal& machine) const;
+    int64_t BeginReplay(TQuendal& machine, int64_t target);
+    void EndReplay(TQuendal& machine, int64_t target);
     size_t RecordCount() const { return FRecords.size(); }
 
 private:
@@ -51,5 +59,4 @@ private:
     std::unique_ptr<TQuendal> FLoaded;
     std::deque<TRecord> FRecords;
     static void Undo(const TRecord& record, TQuendal& machine);
-    void Replay(TQuendal& machine, int64_t target);
 };

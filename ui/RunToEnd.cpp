@@ -27,9 +27,10 @@ TRunToEnd::~TRunToEnd()
     Abandon();
 }
 
-void TRunToEnd::Start(TQuendal& machine)
+void TRunToEnd::Start(TQuendal& machine, std::set<int64_t> breakLines)
 {
     Abandon();
+    FBreakLines = std::move(breakLines);
     FStop = false;
     FWriteBack = true;
     FResult = {};
@@ -58,7 +59,7 @@ void TRunToEnd::Abandon()
 void TRunToEnd::Work(TQuendal& machine, unsigned run)
 {
     try {
-        TFastMachine fast(machine);
+        TFastMachine fast(machine, FBreakLines);
         fast.ShowMessage = [this](const std::string& message) { FResult.Message = message; };
         RunEngine(fast, run);
         if (FWriteBack)
@@ -98,6 +99,10 @@ void TRunToEnd::RunEngine(TFastMachine& fast, unsigned run)
         }
     }
     engine->Sync();
+    if (fast.AtBreakpoint()) {
+        fast.PassBreakpoint();
+        FResult.BreakpointLine = fast.LastLine();
+    }
 }
 
 void TRunToEnd::WriteBack(const TFastMachine& fast, TQuendal& machine)

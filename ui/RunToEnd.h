@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -20,6 +21,8 @@ struct TRunToEndResult {
     // Failure only: writing the run's tape back failed half-way, so the
     // machine holds a mix of both and must be loaded afresh.
     bool MachineSpoilt = false;
+    // The run paused right after a step of this breakpoint line; 0 if none stopped it.
+    int64_t BreakpointLine = 0;
 };
 
 // Runs a machine with the fast engine on a worker thread until it halts or is
@@ -43,7 +46,8 @@ public:
     TEngineMaker NewEngine;
 
     bool Running() const { return FThread.joinable(); }
-    void Start(TQuendal& machine);
+    // Runs until the machine halts or has executed an instruction of one of breakLines.
+    void Start(TQuendal& machine, std::set<int64_t> breakLines = {});
     // Stops the run where it stands unless it has ended already, and returns
     // once the machine holds the fields and tape reached.
     TRunToEndResult Finish();
@@ -56,6 +60,7 @@ private:
     std::atomic<bool> FWriteBack{true};
     unsigned FRun = 0; // tells a late report of an earlier run from the current one
     TRunToEndResult FResult;
+    std::set<int64_t> FBreakLines;
 
     void Work(TQuendal& machine, unsigned run);
     void RunEngine(TFastMachine& fast, unsigned run);

@@ -79,7 +79,7 @@ inline constexpr const char* HelpHint = "Mehr dazu mit: quendal --help";
 
 // Debugging in the window: breakpoints, one step back, the view following the head.
 inline constexpr const char* NoProgramLoaded = "Kein Programm geladen: Start oder Reset lädt die Editoren";
-inline constexpr const char* BreakpointStop = "Haltepunkt in Zeile %1";
+inline constexpr const char* BreakpointStop = msg::StopBreakpoint;
 inline constexpr const char* Back = "&Zurück";
 inline constexpr const char* BackName = "Zurück";
 inline constexpr const char* FollowHead = "&Kopf folgen";

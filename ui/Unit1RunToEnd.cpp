@@ -1,5 +1,6 @@
 #include "Unit1.h"
 
+#include "ProgramEditorAid.h"
 #include "RunToEnd.h"
 #include "StepHistory.h"
 #include "Strings.h"
@@ -42,7 +43,7 @@ void TForm1::but_toendClick()
     Timer->SetEnabled(false);
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
     FHistory->Forget(); // the engine keeps no records: stepping back runs again
-    FRunToEnd->Start(*FMachine);
+    FRunToEnd->Start(*FMachine, FProgramAid->BreakpointLines());
 }
 
 // The worker has the machine: the window must leave it alone.
@@ -68,6 +69,8 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
         if (!result.Message.empty() && FMachine->ShowMessage)
             FMachine->ShowMessage(result.Message);
         ShowStepResult();
+        if (result.BreakpointLine > 0 && !FMachine->Halted && !RunningToEnd())
+            PauseAtBreakpoint(result.BreakpointLine);
         return;
     }
     if (result.MachineSpoilt) {

@@ -1,6 +1,7 @@
 #include "Engine.h"
 #include "FastMachine.h"
 #include "ProgramEditorAid.h"
+#include "RunToEnd.h"
 #include "SampleMachine.h"
 #include "StepHistory.h"
 #include "Strings.h"
@@ -10,6 +11,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -348,4 +354,56 @@ TEST_F(DebugTest, aTapeFromAWordIsOneUndoableEditAndTheTapeCopiesAsAWord)
     SetEditorLines(*form->memo_tape, {"ab", "c", "_"});
     form->act_copytapeword->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "ab c");
+}
+
+TEST_F(DebugTest, bisEndeStopsAtABreakpointAfterOneHundredMillionStepsWhereQuendalRunStops)
+{
+    // A binary counter of 25 digits; line 10 runs once, when the carry reaches the left marker.
+    const TLineList program = {";binary counter", "*s\tE\tE,r\ts", "s\t0\t0,r\ts", "s\tR\tR,l\tinc",
+                               "inc\t1\t0,l\tinc", "inc\t0\t1,r\tback", "back\t0\t0,r\tback",
+                               "back\t1\t1,r\tback", "back\tR\tR,l\tinc", "inc\tE\tE,r\tover"};
+    TLineList tape = {"E"};
+    tape.insert(tape.end(), 25, "0");
+    tape.push_back("R");
+    UseProgram(program, tape);
+    ToggleBreakpoint(10);
+    form->but_toendClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->FRunToEnd->Running(); }, Long));
+    QApplication::processEvents();
+    ASSERT_EQ(form->lab_reason->text(), "Haltepunkt in Zeile 10");
+    EXPECT_EQ(form->but_pause->text(), "&Go On");
+    EXPECT_EQ(form->FProgramAid->ExecutedLine(), 10);
+    EXPECT_GT(form->FMachine->Steps, 100'000'000);
+    EXPECT_FALSE(form->FMachine->Halted);
+    EXPECT_EQ(boxes.Count(ProgramEnded), 0);
+
+    QTemporaryDir dir;
+    const QString programFile = dir.filePath("counter.txt"), tapeFile = dir.filePath("band.txt");
+    for (const auto& [file, lines] : {std::pair{programFile, program}, std::pair{tapeFile, tape}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        for (const std::string& line : lines)
+            out.write((line + "\n").c_str());
+    }
+    QProcess run;
+    run.start(QUENDAL_RUN_PATH, {"--json", "--break", "10", "--max-steps", "1000000000", programFile, tapeFile});
+    ASSERT_TRUE(run.waitForFinished(Long));
+    EXPECT_EQ(run.exitCode(), 3);
+    const QJsonObject report = QJsonDocument::fromJson(run.readAllStandardOutput()).object();
+    EXPECT_EQ(report["Reason"].toString(), "breakpoint");
+    EXPECT_EQ(report["Steps"].toInteger(), form->FMachine->Steps);
+    EXPECT_EQ(report["Position"].toInteger(), form->FMachine->Position);
+    EXPECT_EQ(report["State"].toString().toStdString(), form->FMachine->State);
+    EXPECT_EQ(report["LastRead"].toString().toStdString(), form->FMachine->LastRead);
+    EXPECT_EQ(report["Line"].toInteger(), 10);
+    QStringList cells;
+    for (const std::string& cell : form->FMachine->Tape)
+        cells << QString::fromStdString(cell);
+    EXPECT_EQ(report["Tape"].toVariant().toStringList(), cells);
+
+    // Go On ticks on from there: the next step runs "over", which has no instruction.
+    form->edt_interval->setText("1");
+    form->but_pauseClick();
+    ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
+    EXPECT_EQ(form->FMachine->Steps, report["Steps"].toInteger() + 1);
 }
