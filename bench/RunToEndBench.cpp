@@ -4,6 +4,7 @@
 #include "EditorLines.h"
 #include "Engine.h"
 #include "MessageBoxes.h"
+#include "RunToEnd.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -123,8 +124,9 @@ int main(int argc, char** argv)
     // One step back runs the loaded machine again to the step before; the next comes from records.
     const int64_t stepsBeforeBack = form.FMachine->Steps;
     const double firstBack = Milliseconds([&] {
-        form.but_back->click();
-        QApplication::processEvents();
+        form.but_back->click(); // the worker runs the machine again
+        while (form.FRunToEnd->Running())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     const double secondBack = Milliseconds([&] {
         form.but_back->click();

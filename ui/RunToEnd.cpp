@@ -27,10 +27,11 @@ TRunToEnd::~TRunToEnd()
     Abandon();
 }
 
-void TRunToEnd::Start(TQuendal& machine, std::set<int64_t> breakLines)
+void TRunToEnd::Start(TQuendal& machine, std::set<int64_t> breakLines, int64_t limit)
 {
     Abandon();
     FBreakLines = std::move(breakLines);
+    FLimit = limit;
     FStop = false;
     FWriteBack = true;
     FResult = {};
@@ -86,10 +87,9 @@ void TRunToEnd::Work(TQuendal& machine, unsigned run)
 void TRunToEnd::RunEngine(TFastMachine& fast, unsigned run)
 {
     const auto engine = NewEngine(fast);
-    constexpr int64_t most = std::numeric_limits<int64_t>::max();
     auto reported = Clock::now();
-    while (!engine->Halted() && engine->Steps() < most && !FStop) {
-        engine->Run(engine->Steps() + std::min(Slice, most - engine->Steps()));
+    while (!engine->Halted() && engine->Steps() < FLimit && !FStop) {
+        engine->Run(engine->Steps() + std::min(Slice, FLimit - engine->Steps()));
         if (Clock::now() - reported >= ProgressEvery) {
             reported = Clock::now();
             Post(run, [this, state = QString::fromStdString(engine->State()), steps = engine->Steps()] {

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <set>
 #include <string>
@@ -46,8 +47,10 @@ public:
     TEngineMaker NewEngine;
 
     bool Running() const { return FThread.joinable(); }
-    // Runs until the machine halts or has executed an instruction of one of breakLines.
-    void Start(TQuendal& machine, std::set<int64_t> breakLines = {});
+    // Runs until the machine halts, has executed an instruction of one of breakLines
+    // or has made limit steps.
+    void Start(TQuendal& machine, std::set<int64_t> breakLines = {},
+               int64_t limit = std::numeric_limits<int64_t>::max());
     // Stops the run where it stands unless it has ended already, and returns
     // once the machine holds the fields and tape reached.
     TRunToEndResult Finish();
@@ -61,6 +64,7 @@ private:
     unsigned FRun = 0; // tells a late report of an earlier run from the current one
     TRunToEndResult FResult;
     std::set<int64_t> FBreakLines;
+    int64_t FLimit = 0;
 
     void Work(TQuendal& machine, unsigned run);
     void RunEngine(TFastMachine& fast, unsigned run);

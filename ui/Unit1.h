@@ -155,6 +155,12 @@ private:
     void UpdateBackButton();
     void FollowHead();
     QString TapeWordBlank = QStringLiteral("_");
+    // A step back that runs the loaded machine again on the worker: to FastTo, then Target.
+    struct TReplay {
+        int64_t FastTo, Target;
+    };
+    std::optional<TReplay> FReplay;
+    bool FinishReplay();
     // Steps at the last display, to tell whether the step since executed an instruction.
     int64_t FShownSteps = 0;
 

@@ -2,6 +2,7 @@
 
 #include "EditorLines.h"
 #include "ProgramEditorAid.h"
+#include "RunToEnd.h"
 #include "StepHistory.h"
 #include "Strings.h"
 #include "TapePicture.h"
@@ -19,6 +20,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -26,14 +28,6 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 // Cells of context the view keeps on either side of the head when it follows it.
 constexpr int64_t FollowContext = 3;
 
-// A long step back runs the machine again; the pointer tells that it is working.
-class TBusyCursor {
-public:
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor&) = delete;
-    TBusyCursor& operator=(const TBusyCursor&) = delete;
-};
 } // namespace
 
 void TForm1::CreateDebugControls()
@@ -64,20 +58,41 @@ void TForm1::CreateDebugControls()
 
 void TForm1::but_backClick()
 {
+    if (FReplay)
+        return; // already on its way back
     StopRunToEnd();
     if (Timer->Enabled()) {
         // Going back while the timer steps on would be undone by the next tick.
         Timer->SetEnabled(false);
         but_pause->setText(Text(ui_text::GoOn));
     }
-    bool steppedBack = false;
-    {
-        const TBusyCursor busy;
-        steppedBack = FHistory->StepBack(*FMachine);
-    }
-    if (steppedBack)
+    if (FMachine->Steps == 0)
+        return;
+    if (!FHistory->NeedsReplay(*FMachine)) {
+        FHistory->StepBack(*FMachine);
         ShowSteppedBack();
+    } else {
+        // Billions of steps take a while: the worker runs them as Bis Ende does.
+        const int64_t target = FMachine->Steps - 1;
+        FReplay = TReplay{FHistory->BeginReplay(*FMachine, target), target};
+        if (FMachine->Steps == FReplay->FastTo)
+            FinishReplay();
+        else
+            FRunToEnd->Start(*FMachine, {}, FReplay->FastTo);
+    }
     UpdateBackButton();
+}
+
+// After the worker's part of a step back: the last steps with records, then the display.
+// False if the run was stopped before its end; the machine then stands where it stopped.
+bool TForm1::FinishReplay()
+{
+    const TReplay replay = *std::exchange(FReplay, std::nullopt);
+    if (FMachine->Steps != replay.FastTo)
+        return false;
+    FHistory->EndReplay(*FMachine, replay.Target);
+    ShowSteppedBack();
+    return true;
 }
 
 // What the same number of steps from Start shows: step 0 as Start shows it.
@@ -89,12 +104,13 @@ void TForm1::ShowSteppedBack()
             SetLabel(label, {});
     ShowHaltReasonAndLine();
     ShowTape();
+    UpdateBackButton();
 }
 
 void TForm1::UpdateBackButton()
 {
     // While Bis Ende runs the machine is the worker's; a click stops the run first.
-    but_back->setEnabled(RunningToEnd() || FMachine->Steps > 0);
+    but_back->setEnabled(RunningToEnd() ? !FReplay : FMachine->Steps > 0);
 }
 
 void TForm1::PauseAtBreakpoint(int64_t line)

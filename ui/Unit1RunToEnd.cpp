@@ -65,6 +65,8 @@ bool TForm1::StopRunToEnd()
 void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
 {
     if (result.Failure.isEmpty()) {
+        if (FReplay && FinishReplay())
+            return;
         // In the order of a tick: the machine's own message, then what the step shows.
         if (!result.Message.empty() && FMachine->ShowMessage)
             FMachine->ShowMessage(result.Message);
@@ -73,6 +75,7 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
             PauseAtBreakpoint(result.BreakpointLine);
         return;
     }
+    FReplay.reset();
     if (result.MachineSpoilt) {
         FMachine->Tape.clear();
         LoadMachine();

@@ -316,11 +316,27 @@ TEST_F(DebugTest, stepBackWorksAfterBisEndeOfMillionsOfStepsAndAfterATimerRun)
     ASSERT_EQ(total, 1'500'002);
     for (int64_t back = 1; back <= 3; ++back) {
         form->but_back->click();
+        if (back == 1) {
+            EXPECT_TRUE(form->FRunToEnd->Running()) << "the re-run goes to the worker";
+            EXPECT_FALSE(form->but_back->isEnabled());
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !form->FRunToEnd->Running(); }, Long));
         ExpectMachineAsAfter(*FastCopy(total - back));
         EXPECT_EQ(form->lab_count->text(), QString::number(total - back));
     }
     EXPECT_FALSE(form->FMachine->Halted);
     EXPECT_EQ(form->FMachine->Tape[1'499'999], "1") << "the write of step 1,500,000 is undone";
+    EXPECT_EQ(boxes.Count(ProgramEnded), 1) << "going back shows no box";
+
+    // Pause stops a long way back where it stands, a machine of plain stepping all the same.
+    form->but_toendClick();
+    ASSERT_TRUE(WaitForBoxes(ProgramEnded, 2, Long));
+    form->but_back->click();
+    form->but_pauseClick();
+    EXPECT_FALSE(form->FRunToEnd->Running());
+    if (form->FMachine->Steps != total - 1) // the worker may have been quicker than the click
+        ExpectMachineAsAfter(*FastCopy(form->FMachine->Steps));
+    EXPECT_EQ(form->but_back->isEnabled(), form->FMachine->Steps > 0);
 
     // On the timer, Zurück pauses the run and goes back from where it stood.
     UseProgram(Walker, Ones(50));
