@@ -92,6 +92,13 @@ TEST_F(Grading, textNamesEachFailedCaseAndSumsUpEachProgram)
     EXPECT_EQ(RunWith({"--tests=" + cases, good, good}).status, 0);
 }
 
+TEST_F(Grading, theSampleProgramPassesItsTests)
+{
+    const RunResult run = RunWith({"--tests", Examples + "/sample-tests.txt", SampleProgram});
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out, SampleProgram + ": 5 von 5 F\xC3\xA4llen bestanden\n");
+}
+
 TEST_F(Grading, exitStatusTellsPassedFailedAndErrors)
 {
     const std::string missing = (dir / "missing.txt").string();
