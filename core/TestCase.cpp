@@ -136,6 +136,14 @@ std::string TCaseResult::Observed(const TExpectation& expectation) const
     }
 }
 
+std::string TCaseResult::HappenedText() const
+{
+    if (NoMemory)
+        return ReasonText;
+    return msg::ExpectTape + TapeWord() + ", " + msg::ExpectState + State + ", " + msg::ExpectPosition +
+           std::to_string(Position) + " (" + ReasonText + ")";
+}
+
 const char* TCaseResult::ReasonCode() const
 {
     if (NoMemory)

@@ -30,6 +30,8 @@ struct TCaseResult {
     // "Band=WORT", "Zustand=NAME" or "Position=N": what the run gave where the expectation looked.
     std::string Observed(const TExpectation& expectation) const;
     std::string TapeWord() const { return WordOf(Tape); }
+    // "Band=WORT, Zustand=NAME, Position=N (GRUND)": what happened, in full.
+    std::string HappenedText() const;
     // "end-state", "no-instruction", "left-edge", "step-limit" or "no-memory".
     const char* ReasonCode() const;
 };

@@ -130,6 +130,7 @@ void TForm1::CreateComponents()
     MenuItem2 = pop_program->actions().at(1);
     Connect(MenuItem1, &TForm1::MenuItem1Click);
     Connect(MenuItem2, &TForm1::MenuItem2Click);
+    CreateTestsItem();
     pop_tape = NewEditorMenu(memo_tape, ui_text::SaveTape, ui_text::LoadTape);
     Tapespeichern1 = pop_tape->actions().at(0);
     Tapeladen1 = pop_tape->actions().at(1);

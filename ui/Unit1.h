@@ -24,6 +24,7 @@ class QScrollArea;
 class TRunToEnd;
 struct TRunToEndResult;
 class TProgramEditorAid;
+class TTestRunWindow;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -75,6 +76,9 @@ public:
     QLabel* lab_reason;
     // Findings, visible tabs and the executed line in memo_program.
     TProgramEditorAid* FProgramAid;
+    // "Tests ausführen…" in pop_program and its results window (Unit1Tests.cpp).
+    QAction* TestsItem = nullptr;
+    TTestRunWindow* FTestWindow = nullptr;
 
     void FormCreate();
     void FormDestroy();
@@ -89,6 +93,7 @@ public:
     void Tapespeichern1Click();
     void Tapeladen1Click();
     void but_toendClick();
+    void TestsItemClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
     // load items do, a failure in the error box; the open dialog then offers the last one.
@@ -150,4 +155,8 @@ private:
     bool SaveChangedEditors();
     void LoadStartFile(QPlainTextEdit& editor, const QString& path);
     static void ReadIntoEditor(QPlainTextEdit& editor, const QString& path);
+    QString FLastTestFile;
+    void CreateTestsItem();
+    TTestRunWindow* TestWindow();
+    void PutOnTape(const TLineList& tape);
 };

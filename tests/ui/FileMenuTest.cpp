@@ -34,10 +34,11 @@ TEST_F(FileMenuTest, contextMenusHoldTheFileItems)
         {form->pop_tape, {"Tape &speichern", "Tape &laden"}},
     };
     for (const auto& [menu, texts] : menus) {
+        // The file items come first; further items follow them.
         QStringList shown;
         for (const QAction* action : menu->actions())
             shown << action->text();
-        EXPECT_EQ(shown, texts);
+        EXPECT_EQ(shown.mid(0, texts.size()), texts);
     }
     EXPECT_EQ(form->memo_program->contextMenuPolicy(), Qt::CustomContextMenu);
     EXPECT_EQ(form->memo_tape->contextMenuPolicy(), Qt::CustomContextMenu);
