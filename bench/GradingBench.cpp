@@ -36,8 +36,8 @@ std::string ProgramText(int number)
     return text + "#H\t\t\t\n";
 }
 
-// n ones for the case with this number: 2 to 221, up to about 10^5 steps.
-int Ones(int number) { return 2 + number * 219 / (Cases - 1); }
+// n ones for the case with this number: 2 to 314, the last 99,541 steps.
+int Ones(int number) { return 2 + number * 312 / (Cases - 1); }
 
 std::string TestFileText()
 {

@@ -115,6 +115,8 @@ inline constexpr const char* TestsInterrupted =
     "%1: %2 von %3 gepr\xC3\xBC" "ften F\xC3\xA4llen bestanden, dann mit Strg+C abgebrochen";
 inline constexpr const char* TestsCheckWarned = " (--check warnt)";
 inline constexpr const char* TestsMissingPrograms = "--tests braucht mindestens ein PROGRAMM.";
+inline constexpr const char* TestsWithRunOptions =
+    "--tests nimmt nur --csv oder --json; die Schrittgrenze steht in der Testdatei (Schrittgrenze: N).";
 inline constexpr const char* CsvWithJson = "--csv und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* CsvWithoutTests = "--csv gibt es nur mit --tests.";
 } // namespace runmsg

@@ -73,8 +73,12 @@ std::optional<TRunnerOptions> ProgramsOnly(TRunnerOptions& options, const std::v
         options.ProgramFiles.insert(options.ProgramFiles.begin(), *options.CheckFile);
         return options;
     }
+    const bool runOptions = options.Trace || options.Progress || !options.TapeOut.empty() || options.ExpectState ||
+                            options.MaxSteps != DefaultMaxSteps || options.Engine != TEngineKind::Auto;
     if (files.empty())
         error = runmsg::TestsMissingPrograms;
+    else if (runOptions)
+        error = runmsg::TestsWithRunOptions;
     else if (options.Csv && options.Json)
         error = runmsg::CsvWithJson;
     else

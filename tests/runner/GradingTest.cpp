@@ -116,6 +116,8 @@ TEST_F(Grading, exitStatusTellsPassedFailedAndErrors)
         {{"--tests", cases}, 2, "mindestens ein PROGRAMM"},
         {{"--tests", cases, "--csv", "--json", good}, 2, "--csv und --json"},
         {{"--csv", good, SampleTape}, 2, "nur mit --tests"},
+        {{"--tests", cases, "--max-steps", "10", good}, 2, "Schrittgrenze steht in der Testdatei"},
+        {{"--tests", cases, "--trace", good}, 2, "--tests nimmt nur --csv oder --json"},
     };
     for (const auto& c : table) {
         const RunResult run = RunWith(c.args);
@@ -209,8 +211,8 @@ TEST_F(Grading, interruptStopsBeforeTheNextCaseAndExits130)
 TEST_F(Grading, ctrlCEndsTheExecutableAfterWhatWasDone)
 {
     const std::string endless = Write("endless.txt", "*w\t_\t_,r\tv\nv\t_\t_,l\tw\n#e\t\t\t\n");
-    const std::string tests = Write("long.txt", "0\tBand=1\nSchrittgrenze: 9223372036854775807\n\tEndzustand\n");
-    const std::string out = (dir / "out.txt").string();
+    // The good program leaves the tape at once; the other swings for ever.
+    const std::string tests = Write("long.txt", "Schrittgrenze: 9223372036854775807\n\tEndzustand\n");
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);
     TChild child;
@@ -223,7 +225,7 @@ TEST_F(Grading, ctrlCEndsTheExecutableAfterWhatWasDone)
     const pid_t pid = child.Start();
     ::close(pipeEnds[1]);
     // The first program's summary is flushed before the endless case begins.
-    const std::string summary = good + ": 1 von 2 F\xC3\xA4llen bestanden\n";
+    const std::string summary = good + ": 0 von 1 F\xC3\xA4llen bestanden\n";
     std::string seen;
     char buffer[256];
     for (ssize_t got; seen.find(summary) == std::string::npos &&
@@ -237,7 +239,7 @@ TEST_F(Grading, ctrlCEndsTheExecutableAfterWhatWasDone)
     const int raw = TChild::Wait(pid);
     ASSERT_TRUE(WIFEXITED(raw)) << raw;
     EXPECT_EQ(WEXITSTATUS(raw), 130);
-    EXPECT_NE(seen.find(endless + ": 0 von 1 gepr\xC3\xBC" "ften F\xC3\xA4llen bestanden, dann mit Strg+C abgebrochen\n"),
+    EXPECT_NE(seen.find(endless + ": 0 von 0 gepr\xC3\xBC" "ften F\xC3\xA4llen bestanden, dann mit Strg+C abgebrochen\n"),
               std::string::npos)
         << seen;
 }
