@@ -24,7 +24,9 @@ TTapeCells TapeOf(const TTestCase& test)
         text += cell + '\n';
     text += test.Blank + '\n';
     TTapeReader reader;
-    reader.Feed(MarkToKeep(text));
+    // A first cell that starts with U+FEFF keeps it, as reading a tape file would drop it.
+    if (const std::string_view mark = MarkToKeep(text); !mark.empty())
+        reader.Feed(mark);
     reader.Feed(text);
     return reader.Finish();
 }

@@ -161,6 +161,8 @@ INSTANTIATE_TEST_SUITE_P(
         RunCase{"stepLimitOnlyStopsWhatRunsOn", Increment, {"Schrittgrenze: 11", "0111\tBand=1000"}, true},
         RunCase{"blankSetting", {"*w\t0\t1,r\tw", "w\tx\tx,r\te", "#e\t\t\t"},
                 {"Blank: x", "000\tBand=111xx\tEndzustand\tPosition=4"}, true},
+        RunCase{"firstCellMayStartWithAByteOrderMark", {"*a\t\xEF\xBB\xBFx\tok,r\te", "#e\t\t\t"},
+                {"\xEF\xBB\xBFx y\tBand=ok y\tEndzustand"}, true},
         RunCase{"multiCharacterSymbols", {"*a\tab\tcd,r\ta", "a\tfin\tfin,r\te", "#e\t\t\t"},
                 {"Blank: fin", "ab ab\tBand=cd cd fin\tEndzustand"}, true}));
 
