@@ -8,8 +8,10 @@
 #include "TestCase.h"
 #include "TextFile.h"
 
+#include <algorithm>
 #include <memory>
 #include <new>
+#include <optional>
 
 namespace {
 
