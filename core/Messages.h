@@ -101,3 +101,43 @@ inline std::string FormatFileMessage(const char* text, const std::string& path, 
     return message;
 }
 } // namespace msg
+
+// Test files: their settings and expectations, their errors and the verdicts.
+namespace msg {
+inline constexpr const char* TestBlankSetting = "Blank:";
+inline constexpr const char* TestStepLimitSetting = "Schrittgrenze:";
+inline constexpr const char* ExpectTape = "Band=";
+inline constexpr const char* ExpectEndState = "Endzustand";
+inline constexpr const char* ExpectNotEndState = "kein Endzustand";
+inline constexpr const char* ExpectState = "Zustand=";
+inline constexpr const char* ExpectPosition = "Position=";
+inline constexpr const char* TestLineError = "Zeile %1: %2";
+inline constexpr const char* TestFileError = "Testdatei \"%1\", %2";
+inline constexpr const char* TestNoTab =
+    "Kein Tabulator nach der Eingabe: ein Fall ist EINGABE, Tabulator, ERWARTUNG (weitere durch Tabulatoren getrennt)";
+inline constexpr const char* TestNoExpectation = "Keine Erwartung nach der Eingabe";
+inline constexpr const char* TestUnknownExpectation =
+    "Unbekannte Erwartung \"%1\" (m\xC3\xB6glich: Band=WORT, Endzustand, kein Endzustand, Zustand=NAME, Position=N)";
+inline constexpr const char* TestBadPosition = "Ung\xC3\xBCltige Position \"%1\": erwartet wird eine ganze Zahl";
+inline constexpr const char* TestBadStepLimit =
+    "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl ab 1";
+inline constexpr const char* TestEmptyBlank = "Blank: ohne Zeichen";
+inline constexpr const char* TestSettingWithTab = "Tabulator nach \"%1\": eine Einstellung hat nur einen Wert";
+inline constexpr const char* TestEmptyState = "Zustand= ohne Namen";
+inline constexpr const char* TestNoCases = "keine F\xC3\xA4lle: jede Zeile ist leer, ein Kommentar oder eine Einstellung";
+inline constexpr const char* HaltStepLimit = "Schrittgrenze erreicht";
+inline constexpr const char* TestPassed = "bestanden";
+inline constexpr const char* TestFailed = "nicht bestanden";
+inline constexpr const char* TestEmptyWord = "(leer)";
+// The columns of a results table (CSV and the window).
+inline constexpr const char* ColumnProgram = "Programm";
+inline constexpr const char* ColumnCase = "Fall";
+inline constexpr const char* ColumnInput = "Eingabe";
+inline constexpr const char* ColumnExpectations = "Erwartungen";
+inline constexpr const char* ColumnResult = "Ergebnis";
+inline constexpr const char* ColumnReason = "Grund";
+inline constexpr const char* ColumnSteps = "Schritte";
+inline constexpr const char* ColumnTape = "Band";
+inline constexpr const char* ColumnCheck = "Pr\xC3\xBC" "fung";
+inline constexpr const char* TestFailure = "Fall %1: Eingabe %2, erwartet %3, erhalten %4 (%5)";
+} // namespace msg

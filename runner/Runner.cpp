@@ -7,6 +7,7 @@
 #include "RunnerOptions.h"
 #include "TapeCells.h"
 #include "TapeOut.h"
+#include "TestRun.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -174,6 +175,25 @@ private:
     }
 };
 
+// --check: a read error counts before any warning, as the check of that file is missing.
+int CheckPrograms(const std::vector<std::string>& files, const TRunEnvironment& environment, std::ostream& out,
+                  std::ostream& err)
+{
+    int warned = 0, failed = 0;
+    for (const std::string& file : files) {
+        try {
+            warned = std::max(warned, WriteCheckReport(out, file, ReadInputLines(file, environment)));
+        } catch (const TFileError& failure) {
+            WriteError(err, failure.what());
+            failed = ExitUsage;
+        } catch (const std::bad_alloc&) {
+            WriteError(err, OutOfMemoryFor(file));
+            failed = std::max(failed, ExitNoMemory);
+        }
+    }
+    return failed != 0 ? failed : warned;
+}
+
 int RunAll(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
            const TRunEnvironment& environment)
 {
@@ -193,12 +213,15 @@ int RunAll(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
 
-    const std::string& programFile = options->CheckFile ? *options->CheckFile : options->ProgramFile;
+    if (options->TestsFile)
+        return RunTests(*options, environment, out, err);
+    if (options->CheckFile)
+        return CheckPrograms(options->ProgramFiles, environment, out, err);
+
+    const std::string& programFile = options->ProgramFile;
     std::unique_ptr<TProgramCache> program;
     try {
         TLineList lines = ReadInputLines(programFile, environment);
-        if (options->CheckFile)
-            return WriteCheckReport(out, programFile, lines);
         program = std::make_unique<TProgramCache>(lines);
     } catch (const TFileError& failure) {
         WriteError(err, failure.what());

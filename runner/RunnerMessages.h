@@ -11,7 +11,8 @@ inline constexpr const char* ErrorPrefix = "quendal-run: ";
 
 inline constexpr const char* Usage =
     "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
-    "        quendal-run --check PROGRAMM\n"
+    "        quendal-run --check PROGRAMM [PROGRAMM...]\n"
+    "        quendal-run --tests DATEI [--csv | --json] PROGRAMM [PROGRAMM...]\n"
     "\n"
     "F\xC3\xBChrt ein Quendal-Programm ohne Fenster auf einem Anfangsband aus:\n"
     "Programm und Band laden, zur\xC3\xBC" "cksetzen, dann Schritt f\xC3\xBCr Schritt bis zum Halt\n"
@@ -36,6 +37,11 @@ inline constexpr const char* Usage =
     "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
     "                       PROGRAMM:ZEILE: Warnung: TEXT oder PROGRAMM:ZEILE: Hinweis: TEXT\n"
     "                       (ohne ZEILE, wenn keine einzelne Zeile gemeint ist)\n"
+    "  --tests DATEI        die F\xC3\xA4lle der Testdatei auf jedem PROGRAMM ausf\xC3\xBChren: je\n"
+    "                       nicht bestandenem Fall eine Zeile, je Programm die Zeile\n"
+    "                       PROGRAMM: N von M F\xC3\xA4llen bestanden\n"
+    "  --csv                mit --tests je Programm und Fall eine CSV-Zeile (RFC 4180)\n"
+    "                       ausgeben; --json gibt je Programm und Fall ein JSON-Objekt aus\n"
     "  -h, --help           diese Hilfe zeigen\n"
     "  --version            die Versionsnummer zeigen\n"
     "\n"
@@ -53,8 +59,8 @@ inline constexpr const char* Usage =
     "\n"
     "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf, Datei\n"
     "nicht lesbar oder nicht schreibbar, 3 Schrittgrenze erreicht, 4 in einem anderen als\n"
-    "dem erwarteten Zustand angehalten, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht,\n"
-    "6 --check hat eine Warnung gefunden, 130 abgebrochen.\n"
+    "dem erwarteten Zustand angehalten oder ein Testfall nicht bestanden, 5 Speicher\n"
+    "oder Bandl\xC3\xA4nge reicht nicht, 6 --check hat eine Warnung gefunden, 130 abgebrochen.\n"
     "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n"
     "\n"
     "Optionen mit Wert gehen auch als --option=WERT, etwa --max-steps=1000. Ein - statt\n"
@@ -69,7 +75,6 @@ inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";
 inline constexpr const char* BadEngine =
     "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
-inline constexpr const char* CheckWithTapes = "--check pr\xC3\xBC" "ft nur ein Programm und nimmt keine B\xC3\xA4nder.";
 using msg::UnknownOption;
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
@@ -87,7 +92,7 @@ inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
 
 inline constexpr const char* OutcomeHalted = msg::ProgramEnded;
 inline constexpr const char* OutcomeLeftEdge = msg::HaltLeftEdge;
-inline constexpr const char* OutcomeStepLimit = "Schrittgrenze erreicht";
+inline constexpr const char* OutcomeStepLimit = msg::HaltStepLimit;
 inline constexpr const char* ReasonInterrupted = "mit Strg+C abgebrochen";
 
 inline constexpr const char* LabelFile = "Banddatei:";
@@ -103,4 +108,15 @@ inline constexpr const char* LabelReason = "Grund:";
 inline constexpr const char* LabelTape = msg::LabelTape;
 inline constexpr const char* MoveLeft = msg::MoveLeft;
 inline constexpr const char* MoveRight = msg::MoveRight;
+
+// --tests: the summary per program.
+inline constexpr const char* TestsSummary = "%1: %2 von %3 F\xC3\xA4llen bestanden";
+inline constexpr const char* TestsInterrupted =
+    "%1: %2 von %3 gepr\xC3\xBC" "ften F\xC3\xA4llen bestanden, dann mit Strg+C abgebrochen";
+inline constexpr const char* TestsCheckWarned = " (--check warnt)";
+inline constexpr const char* TestsMissingPrograms = "--tests braucht mindestens ein PROGRAMM.";
+inline constexpr const char* TestsWithRunOptions =
+    "--tests nimmt nur --csv oder --json; die Schrittgrenze steht in der Testdatei (Schrittgrenze: N).";
+inline constexpr const char* CsvWithJson = "--csv und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
+inline constexpr const char* CsvWithoutTests = "--csv gibt es nur mit --tests.";
 } // namespace runmsg

@@ -64,6 +64,28 @@ bool TakeValue(const std::vector<std::string>& args, size_t& i, TSplitOption& op
     return true;
 }
 
+// --check and --tests take programs only.
+std::optional<TRunnerOptions> ProgramsOnly(TRunnerOptions& options, const std::vector<std::string>& files,
+                                           std::string& error)
+{
+    options.ProgramFiles = files;
+    if (options.CheckFile) {
+        options.ProgramFiles.insert(options.ProgramFiles.begin(), *options.CheckFile);
+        return options;
+    }
+    const bool runOptions = options.Trace || options.Progress || !options.TapeOut.empty() || options.ExpectState ||
+                            options.MaxSteps != DefaultMaxSteps || options.Engine != TEngineKind::Auto;
+    if (files.empty())
+        error = runmsg::TestsMissingPrograms;
+    else if (runOptions)
+        error = runmsg::TestsWithRunOptions;
+    else if (options.Csv && options.Json)
+        error = runmsg::CsvWithJson;
+    else
+        return options;
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>& args, std::string& error)
@@ -101,6 +123,13 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             if (!takeValue(program))
                 return std::nullopt;
             options.CheckFile = program;
+        } else if (arg == "--tests") {
+            std::string file;
+            if (!takeValue(file))
+                return std::nullopt;
+            options.TestsFile = file;
+        } else if (arg == "--csv") {
+            options.Csv = true;
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
@@ -137,12 +166,11 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
 
     if (options.Help || options.Version)
         return options;
-    if (options.CheckFile) {
-        if (!files.empty()) {
-            error = runmsg::CheckWithTapes;
-            return std::nullopt;
-        }
-        return options;
+    if (options.CheckFile || options.TestsFile)
+        return ProgramsOnly(options, files, error);
+    if (options.Csv) {
+        error = runmsg::CsvWithoutTests;
+        return std::nullopt;
     }
     if (options.Json && options.Trace) {
         error = runmsg::TraceWithJson;

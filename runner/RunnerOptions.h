@@ -20,7 +20,10 @@ struct TRunnerOptions {
     bool Progress = false;
     TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
-    std::optional<std::string> CheckFile; // --check: only this program is checked, nothing runs
+    std::optional<std::string> CheckFile; // --check: only programs are checked, nothing runs
+    std::optional<std::string> TestsFile; // --tests: its cases run on every program
+    bool Csv = false;
+    std::vector<std::string> ProgramFiles; // with --check or --tests: every program named
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;

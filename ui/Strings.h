@@ -94,3 +94,15 @@ inline constexpr const char* TapeBlankLabel = "&Blank (die letzte Zeile des Band
 inline constexpr const char* DefaultBlank = "_";
 
 } // namespace ui_text
+
+// Running a test file against the program editor's text.
+namespace ui_text {
+inline constexpr const char* RunTests = "&Tests ausf\xC3\xBChren\xE2\x80\xA6";
+inline constexpr const char* TestsWindowTitle = "Tests: %1";
+inline constexpr const char* TestsSummary = "%1 von %2 F\xC3\xA4llen bestanden";
+inline constexpr const char* TestsRunning = "(von %1; die Tests laufen \xE2\x80\xA6)";
+inline constexpr const char* TestPassedMark = "\xE2\x9C\x93";
+inline constexpr const char* TestFailedMark = "\xE2\x9C\x97";
+inline constexpr const char* TestsDoubleClickHint =
+    "Doppelklick auf einen Fall: seine Eingabe kommt als Band in den Bandeditor (mit Strg+Z r\xC3\xBC" "ckg\xC3\xA4ngig).";
+} // namespace ui_text

@@ -147,6 +147,7 @@ void TForm1::CreateComponents()
     CreateRunToEnd();
     CreateEditorAids();
     CreateDebugControls();
+    CreateTestsItem();
 }
 
 void TForm1::CreateEditorAids()

@@ -26,6 +26,7 @@ class TRunToEnd;
 struct TRunToEndResult;
 class TProgramEditorAid;
 class TStepHistory;
+class TTestRunWindow;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -86,6 +87,9 @@ public:
     QMenu* pop_tape_more;
     QAction* act_tapefromword;
     QAction* act_copytapeword;
+    // "Tests ausführen…" in pop_program and its results window (Unit1Tests.cpp).
+    QAction* TestsItem = nullptr;
+    TTestRunWindow* FTestWindow = nullptr;
 
     void FormCreate();
     void FormDestroy();
@@ -105,6 +109,7 @@ public:
     void act_breakpointClick();
     void act_tapefromwordClick();
     void act_copytapewordClick();
+    void TestsItemClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
     // load items do, a failure in the error box; the open dialog then offers the last one.
@@ -184,4 +189,8 @@ private:
     bool SaveChangedEditors();
     void LoadStartFile(QPlainTextEdit& editor, const QString& path);
     static void ReadIntoEditor(QPlainTextEdit& editor, const QString& path);
+    QString FLastTestFile;
+    void CreateTestsItem();
+    TTestRunWindow* TestWindow();
+    void PutOnTape(const TLineList& tape);
 };

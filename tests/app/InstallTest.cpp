@@ -61,6 +61,7 @@ TEST_F(InstalledTree, holdsEveryFileAndNothingElse)
         "share/doc/quendal/changelog.gz",
         "share/doc/quendal/examples/sample-program.txt",
         "share/doc/quendal/examples/sample-tape.txt",
+        "share/doc/quendal/examples/sample-tests.txt",
     };
     std::set<std::string> installed;
     for (const auto& entry : fs::recursive_directory_iterator(prefix))

@@ -47,13 +47,12 @@ TEST_F(Runner, checkNamesNoLineWhereTheWholeProgramIsMeantAndHintsAloneExitZero)
               hintsOnly + ":1: Hinweis: " + msg::FormatAll(msg::CheckUnhandledNext, {"b"}) + "\n");
 }
 
-TEST_F(Runner, checkRefusesTapesAndReportsUnreadablePrograms)
+TEST_F(Runner, checkReportsMissingValuesAndUnreadablePrograms)
 {
     const struct {
         std::vector<std::string> args;
         const char* message;
     } cases[] = {
-        {{"--check", SampleProgram, SampleTape}, "nimmt keine B\xC3\xA4nder"},
         {{"--check"}, "braucht einen Wert"},
         {{"--check", (dir / "missing.txt").string()},
          "kann nicht ge\xC3\xB6"

@@ -16,6 +16,7 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -166,6 +167,31 @@ TEST_F(DebugTest, newControlsSitInFreeSpaceWithNamesAndShortcutsOfTheirOwn)
     const QStringList items = {form->act_breakpoint->text(), form->act_tapefromword->text(),
                                form->act_copytapeword->text()};
     EXPECT_EQ(items, QStringList({"Haltepunkt an/aus", Utf8("Band aus Wort…"), "Band als Wort kopieren"}));
+}
+
+TEST_F(DebugTest, contextMenusShowTheFileItemsThenTheNewItemsThenTheEditActions)
+{
+    form->show();
+    const std::pair<QPlainTextEdit*, QStringList> editors[] = {
+        {form->memo_program, {"Programm &speichern", "Programm &laden", "Haltepunkt an/aus",
+                              Utf8("&Tests ausführen…")}},
+        {form->memo_tape, {"Tape &speichern", "Tape &laden", Utf8("Band aus Wort…"), "Band als Wort kopieren"}},
+    };
+    for (const auto& [editor, first] : editors) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (const QAction* action : menu->actions())
+                shown << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            menu->close();
+        });
+        emit editor->customContextMenuRequested(QPoint(5, 5));
+        ASSERT_GT(shown.size(), first.size() + 1);
+        EXPECT_EQ(shown.mid(0, first.size()), first);
+        EXPECT_EQ(shown[first.size()], "-"); // then the editor's own edit actions
+    }
 }
 
 TEST_F(DebugTest, followingTheHeadScrollsTheTapeViewAndIsRemembered)

@@ -1,0 +1,150 @@
+#include "SampleMachine.h"
+#include "TestRunWindow.h"
+#include "WindowFixture.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include <fstream>
+
+namespace {
+
+// Adds one to a binary number that starts with 0; its end state is called "halt".
+const TLineList Increment = {
+    "*r\t0\t0,r\tr", "r\t1\t1,r\tr", "r\t_\t_,l\tc", "c\t1\t0,l\tc", "c\t0\t1,r\thalt", "#halt\t\t\t",
+};
+
+// Far longer than any test waits for a result that comes at once on any machine.
+constexpr int Generous = 60'000;
+
+class TestsItemTest : public WindowTest {
+protected:
+    QTemporaryDir dir;
+
+    QString Write(const char* name, const std::string& bytes)
+    {
+        const QString path = dir.filePath(QString::fromUtf8(name));
+        std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+        return path;
+    }
+
+    // Runs the test file through the item and waits until the results window says it is done.
+    bool RunTests(const QString& path)
+    {
+        dialogs.Choose(path);
+        form->TestsItem->trigger();
+        if (!form->FTestWindow)
+            return false;
+        QSignalSpy finished(form->FTestWindow, &TTestRunWindow::finished);
+        return finished.wait(Generous);
+    }
+
+    QStringList Row(int index) const
+    {
+        const QTreeWidgetItem* item = form->FTestWindow->List()->topLevelItem(index);
+        QStringList texts;
+        for (int column = 0; item && column < item->columnCount(); ++column)
+            texts << item->text(column);
+        return texts;
+    }
+};
+
+TEST_F(TestsItemTest, comesAfterTheEditorsFileItems)
+{
+    // pop_program keeps the file items; the context menu shows these after them.
+    const QList<QAction*> items = form->pop_program_more->actions();
+    ASSERT_FALSE(items.isEmpty());
+    EXPECT_EQ(items.last(), form->TestsItem);
+    EXPECT_EQ(form->TestsItem->text(), QString::fromUtf8("&Tests ausf\xC3\xBChren\xE2\x80\xA6"));
+}
+
+TEST_F(TestsItemTest, runsTheEditorsTextAndListsEachCaseLeavingTheMachineAlone)
+{
+    form->but_resetClick(); // the machine holds the sample program
+    form->Button1Click();
+    const std::string state = form->FMachine->State;
+    const TLineList tape = form->FMachine->Tape;
+    const size_t instructions = form->FMachine->Instructions.size();
+    ASSERT_EQ(form->FMachine->Steps, 1);
+    UseProgram(Increment, SampleTapeLines());
+
+    ASSERT_TRUE(RunTests(Write("t.txt", "; two cases\n0111\tBand=1000\tEndzustand\n\n0\tBand=0\n")));
+    ASSERT_EQ(form->FTestWindow->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(0), (QStringList{QString::fromUtf8("\xE2\x9C\x93"), "1", "0111", "Band=1000; Endzustand",
+                                   "Band=1000, Zustand=halt, Position=1 (Endzustand erreicht)"}));
+    EXPECT_EQ(Row(1), (QStringList{QString::fromUtf8("\xE2\x9C\x97"), "2", "0", "Band=0",
+                                   "Band=1, Zustand=halt, Position=1 (Endzustand erreicht)"}));
+    EXPECT_EQ(form->FTestWindow->Summary()->text(), QString::fromUtf8("1 von 2 F\xC3\xA4llen bestanden"));
+    EXPECT_TRUE(form->FTestWindow->isVisible());
+
+    EXPECT_EQ(form->FMachine->Steps, 1);
+    EXPECT_EQ(form->FMachine->State, state);
+    EXPECT_EQ(form->FMachine->Tape, tape);
+    EXPECT_EQ(form->FMachine->Instructions.size(), instructions);
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(TestsItemTest, doubleClickPutsTheInputOnTheTapeAsOneUndoableEdit)
+{
+    UseProgram(Increment, SampleTapeLines());
+    const QString before = form->memo_tape->toPlainText();
+    ASSERT_TRUE(RunTests(Write("t.txt", "0111\tEndzustand\nBlank: fin\nab c\tkein Endzustand\n")));
+    QTreeWidget* list = form->FTestWindow->List();
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+
+    emit list->itemDoubleClicked(list->topLevelItem(1), 2);
+    EXPECT_EQ(form->memo_tape->toPlainText(), "ab\nc\nfin");
+    emit list->itemDoubleClicked(list->topLevelItem(0), 0);
+    EXPECT_EQ(form->memo_tape->toPlainText(), "0\n1\n1\n1\n_");
+    form->memo_tape->undo();
+    EXPECT_EQ(form->memo_tape->toPlainText(), "ab\nc\nfin");
+    form->memo_tape->undo();
+    EXPECT_EQ(form->memo_tape->toPlainText(), before);
+}
+
+TEST_F(TestsItemTest, laterRunsOfferTheLastTestFile)
+{
+    const QString tests = Write("t.txt", "0\tEndzustand\n");
+    ASSERT_TRUE(RunTests(tests));
+    dialogs.Choose(Write("p.txt", "*a\t1\t1,r\ta\n"));
+    form->MenuItem2->trigger(); // the shared open dialog now holds the program
+    form->TestsItem->trigger(); // nothing chosen: cancelled
+    EXPECT_EQ(dialogs.Requests.back().FileName, tests);
+    EXPECT_EQ(dialogs.Requests.back().Kind, TFileDialogKind::Open);
+}
+
+TEST_F(TestsItemTest, aBrokenTestFileShowsItsLineAndRunsNothing)
+{
+    const QString path = Write("broken.txt", "0\tEndzustand\n0 Endzustand\n");
+    dialogs.Choose(path);
+    form->TestsItem->trigger();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].Error);
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("Testdatei \"" + path + "\", Zeile 2: Kein Tabulator"))
+        << boxes.Shown[0];
+    EXPECT_EQ(form->FTestWindow, nullptr);
+}
+
+TEST_F(TestsItemTest, aNewRunAndClosingStopARunThatGoesOn)
+{
+    UseProgram({"*w\t_\t_,r\tv", "v\t_\t_,l\tw", "#e\t\t\t"}, SampleTapeLines());
+    dialogs.Choose(Write("endless.txt", "Schrittgrenze: 9223372036854775807\n\tEndzustand\n"));
+    form->TestsItem->trigger();
+    ASSERT_TRUE(form->FTestWindow);
+    EXPECT_TRUE(form->FTestWindow->Running());
+
+    // The second run replaces the first, whose case never ends by itself.
+    ASSERT_TRUE(RunTests(Write("short.txt", "\tkein Endzustand\tPosition=0\n")));
+    EXPECT_EQ(form->FTestWindow->List()->topLevelItemCount(), 1);
+    EXPECT_EQ(Row(0).value(0), QString::fromUtf8("\xE2\x9C\x97")); // it, too, stops only at its step limit
+
+    dialogs.Choose(dir.filePath("endless.txt"));
+    form->TestsItem->trigger();
+    EXPECT_TRUE(form->FTestWindow->Running());
+    form.reset(); // returns only once the worker has stopped
+}
+
+} // namespace

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "LineList.h"
+#include "TestCase.h"
+#include "TestFile.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class QLabel;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+// A window of its own that runs a test file's cases against a program on a worker
+// thread and lists each case as it ends: ✓ or ✗, input, expectations and what happened.
+class TTestRunWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TTestRunWindow(QWidget* parent = nullptr);
+    ~TTestRunWindow() override;
+
+    // Stops a run still going on, then runs every case on a program of its own.
+    void Start(const TLineList& program, std::vector<TTestCase> cases, const QString& fileName);
+    // Stops the run and waits for the worker.
+    void Stop();
+    bool Running() const { return FWorker.joinable() && !FDone; }
+
+    QTreeWidget* List() const { return FList; }
+    QLabel* Summary() const { return FSummary; }
+
+signals:
+    void finished();
+    // The input tape of a double-clicked case, one cell per line, the blank last.
+    void inputChosen(const TLineList& tape);
+
+private:
+    QLabel* FSummary;
+    QTreeWidget* FList;
+    std::vector<TTestCase> FCases;
+    std::thread FWorker;
+    std::atomic<bool> FStop{false};
+    bool FDone = true;
+    size_t FPassed = 0, FShown = 0;
+    unsigned FRun = 0; // tells a late result of an earlier run from the current one
+
+    void Work(TLineList program, unsigned run);
+    void Show(unsigned run, size_t index, const TCaseResult& result);
+    void Finish(unsigned run, const QString& failure);
+    void ShowSummary();
+    void ChooseInput(QTreeWidgetItem* item);
+};

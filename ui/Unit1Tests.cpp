@@ -1,0 +1,73 @@
+#include "Unit1.h"
+
+#include "EditorLines.h"
+#include "Strings.h"
+#include "TestFile.h"
+#include "TestRunWindow.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+namespace {
+
+// The file's cases; a broken line is reported like a file that cannot be read, naming file and line.
+std::vector<TTestCase> ReadCases(const QString& path)
+{
+    try {
+        return ReadTestFile(QFile::encodeName(path).toStdString());
+    } catch (const TTestFileError& error) {
+        throw TFileError(msg::FormatAll(msg::TestFileError, {path.toStdString(), error.what()}));
+    }
+}
+
+} // namespace
+
+void TForm1::CreateTestsItem()
+{
+    TestsItem = pop_program_more->addAction(QString::fromUtf8(ui_text::RunTests));
+    Connect(TestsItem, &TForm1::TestsItemClick);
+}
+
+void TForm1::TestsItemClick()
+{
+    if (!FLastTestFile.isEmpty())
+        OpenD.Remember(FLastTestFile);
+    const auto path = OpenD.Execute(this);
+    if (!path)
+        return;
+    FLastTestFile = *path;
+    std::vector<TTestCase> cases = ReadCases(*path);
+    TestWindow()->Start(EditorLines(*memo_program), std::move(cases), QFileInfo(*path).fileName());
+    FTestWindow->show();
+    FTestWindow->raise();
+}
+
+TTestRunWindow* TForm1::TestWindow()
+{
+    if (!FTestWindow) {
+        FTestWindow = new TTestRunWindow(this);
+        connect(FTestWindow, &TTestRunWindow::inputChosen, this,
+                [this](const TLineList& tape) { Guarded([&] { PutOnTape(tape); }); });
+    }
+    return FTestWindow;
+}
+
+void TForm1::PutOnTape(const TLineList& tape)
+{
+    QString text;
+    for (const std::string& cell : tape)
+        text += QString::fromStdString(cell) + '\n';
+    text.chop(1);
+    // One edit, so that Ctrl+Z brings back the tape it replaced.
+    QTextCursor cursor(memo_tape->document());
+    cursor.beginEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    memo_tape->moveCursor(QTextCursor::Start);
+}
