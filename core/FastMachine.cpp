@@ -32,7 +32,17 @@ template <typename From> void RenumberFrom(void* data, uint64_t count, const std
 } // namespace
 
 TFastMachine::TFastMachine(const TQuendal& machine, size_t denseLimit)
-    : FProgram(std::make_shared<const TFastProgram>(machine, denseLimit)), FSteps(machine.Steps),
+    : TFastMachine(machine, std::make_shared<const TFastProgram>(machine, denseLimit))
+{
+}
+
+TFastMachine::TFastMachine(const TQuendal& machine, const std::set<int64_t>& breakLines, size_t denseLimit)
+    : TFastMachine(machine, std::make_shared<const TFastProgram>(machine, denseLimit, breakLines))
+{
+}
+
+TFastMachine::TFastMachine(const TQuendal& machine, std::shared_ptr<const TFastProgram> program)
+    : FProgram(std::move(program)), FSteps(machine.Steps),
       FPosition(machine.Position), FHalted(machine.Halted), FLastMoveLeft(machine.LastMoveLeft),
       FLastLine(machine.LastLine)
 {
@@ -221,6 +231,31 @@ void TFastMachine::HaltOn(uint32_t read, uint32_t instruction)
     FCurrentMarked = instruction == None;
 }
 
+bool TFastMachine::AtBreakpoint() const
+{
+    // Every other halt leaves a sign: the end state, a marked Current, no Current, or a head off the tape.
+    if (!FHalted || FCurrentInstruction == None || FCurrentMarked || FPosition < 0 || State() == EndState())
+        return false;
+    return FProgram->BreakLines.contains(FProgram->InstructionLines[FCurrentInstruction]);
+}
+
+void TFastMachine::PassBreakpoint()
+{
+    if (!AtBreakpoint())
+        return;
+    const TFastProgram::TInstructionIds& ids = FProgram->Instructions[FCurrentInstruction];
+    SetSymbol(size_t(FPosition), ids.Write);
+    Executed(FCurrentInstruction);
+    FRow = ids.Next * FProgram->RowWidth;
+    FHalted = false;
+    FPosition += ids.MoveLeft ? -1 : 1;
+    if (FPosition < 0) {
+        FHalted = true;
+        if (ShowMessage)
+            ShowMessage(msg::LeftEdge);
+    }
+}
+
 void TFastMachine::TakeOver(const TRunResult& run)
 {
     FRow = run.State * FProgram->RowWidth;
@@ -262,6 +297,16 @@ uint32_t TFastMachine::Symbol(size_t cell) const
     if (FCellBytes == 2)
         return static_cast<const uint16_t*>(FCells.Data())[cell];
     return static_cast<const uint32_t*>(FCells.Data())[cell];
+}
+
+void TFastMachine::SetSymbol(size_t cell, uint32_t symbol)
+{
+    if (FCellBytes == 1)
+        static_cast<uint8_t*>(FCells.Data())[cell] = static_cast<uint8_t>(symbol);
+    else if (FCellBytes == 2)
+        static_cast<uint16_t*>(FCells.Data())[cell] = static_cast<uint16_t>(symbol);
+    else
+        static_cast<uint32_t*>(FCells.Data())[cell] = symbol;
 }
 
 tqdlInstruction TFastMachine::Current() const

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,9 @@ public:
 
     // Takes over program, tape, head, counters and status of machine.
     explicit TFastMachine(const TQuendal& machine, size_t denseLimit = DefaultDenseLimit);
+    // The same with breakpoints (1-based program lines, see TFastProgram): every
+    // engine halts on a step that finds one, before executing it.
+    TFastMachine(const TQuendal& machine, const std::set<int64_t>& breakLines, size_t denseLimit = DefaultDenseLimit);
     // A machine as TQuendal stands after LoadProgram, LoadTape and Reset, without
     // the tape ever being a list of strings. program must be built for tape.Blank().
     TFastMachine(std::shared_ptr<const TFastProgram> program, TTapeCells tape);
@@ -78,6 +82,12 @@ public:
     // Visits every cell's symbol number, in order.
     template <typename Visit> void ForEachSymbol(Visit&& visit) const;
 
+    // Halted by a step that found a breakpoint's instruction, which has not run yet.
+    bool AtBreakpoint() const;
+    // Runs that instruction, so every field and the tape are what stepping gives
+    // after that step: not halted unless the head left the tape (ShowMessage).
+    void PassBreakpoint();
+
     // Writes every field a run changes back into machine, tape included.
     void StoreInto(TQuendal& machine) const;
 
@@ -94,7 +104,7 @@ public:
         int64_t Steps = 0, Position = 0;
         uint32_t LastInstruction = None; // executed last, None if the run executed none
         bool Halted = false;
-        bool HaltingStep = false;        // halted by a step that found no instruction or the end state
+        bool HaltingStep = false;        // halted by a step that found no instruction, the end state or a breakpoint
         uint32_t HaltRead = 0;           // that step's symbol
         uint32_t HaltInstruction = None; // and its matching instruction, if any
     };
@@ -103,6 +113,7 @@ public:
     void* ResizeTape(uint64_t cells);
 
 private:
+    TFastMachine(const TQuendal& machine, std::shared_ptr<const TFastProgram> program);
 
     std::shared_ptr<const TFastProgram> FProgram;
     std::vector<std::string> FTapeSymbols; // numbered after the program's symbols
@@ -128,6 +139,7 @@ private:
     template <typename Cell> void Grow(int64_t position);
     void Executed(uint32_t instruction);
     void HaltOn(uint32_t read, uint32_t instruction);
+    void SetSymbol(size_t cell, uint32_t symbol);
 };
 
 inline TFastMachine::TAction TFastMachine::Lookup(uint32_t state, uint32_t symbol) const

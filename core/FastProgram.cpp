@@ -24,8 +24,10 @@ private:
 
 } // namespace
 
-TFastProgram::TFastProgram(const TQuendal& machine, size_t denseLimit)
-    : StartState(machine.StartState), EndState(machine.EndState), InitialCurrent(machine.Current)
+TFastProgram::TFastProgram(const TQuendal& machine, size_t denseLimit) : TFastProgram(machine, denseLimit, {}) {}
+
+TFastProgram::TFastProgram(const TQuendal& machine, size_t denseLimit, const std::set<int64_t>& breakLines)
+    : BreakLines(breakLines), StartState(machine.StartState), EndState(machine.EndState), InitialCurrent(machine.Current)
 {
     std::unordered_map<std::string, uint32_t> stateIds;
     TNumbering symbol(Symbols, SymbolIds), state(States, stateIds);
@@ -55,8 +57,9 @@ TFastProgram::TFastProgram(const TQuendal& machine, size_t denseLimit)
     for (uint32_t i = 0; i < Instructions.size(); ++i) {
         const TInstructionIds& ids = Instructions[i];
         // The end state halts even where an instruction matches; Current still takes that instruction.
-        const TAction action{ids.Write, ids.State == endState ? None : ids.Next * RowWidth,
-                             ids.MoveLeft ? -1 : 1, i};
+        // A breakpoint halts the same way, but only where its instruction wins.
+        const bool halts = ids.State == endState || BreakLines.contains(InstructionLines[i]);
+        const TAction action{ids.Write, halts ? None : ids.Next * RowWidth, ids.MoveLeft ? -1 : 1, i};
         if (Dense)
             Table[size_t(ids.State) * width + ids.Read] = action; // a later instruction wins
         else

@@ -3,6 +3,7 @@
 #include "QuendalImpl.h"
 
 #include <cstdint>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -31,6 +32,11 @@ struct TFastProgram {
     // Numbers machine's program and blank, and also the state and symbols it
     // stands on now, which a machine built from the program starts from.
     explicit TFastProgram(const TQuendal& machine, size_t denseLimit = DefaultDenseLimit);
+    // The same with breakpoints: a situation whose winning instruction lies on
+    // one of breakLines (1-based program lines) halts like the end state does,
+    // keeping the instruction, so a run stops before executing it and
+    // TFastMachine::PassBreakpoint can finish the step.
+    TFastProgram(const TQuendal& machine, size_t denseLimit, const std::set<int64_t>& breakLines);
 
     // The symbol's number, or None if the program does not know it.
     uint32_t SymbolId(const std::string& name) const;
@@ -40,6 +46,7 @@ struct TFastProgram {
     std::unordered_map<std::string, uint32_t> SymbolIds;
     std::vector<TInstructionIds> Instructions;
     std::vector<int64_t> InstructionLines; // as TQuendal::InstructionLines, one per instruction
+    std::set<int64_t> BreakLines;
     std::string StartState, EndState;
 
     std::vector<TAction> Table;                   // dense: RowWidth columns per state

@@ -37,6 +37,9 @@ inline constexpr const char* UnknownOption = "Unbekannte Option \"%1\".";
 inline constexpr const char* HaltEndState = "Endzustand erreicht";
 inline constexpr const char* HaltNoInstruction = "Kein Befehl für Zustand \"%1\" und Zeichen \"%2\"";
 inline constexpr const char* HaltLeftEdge = "Band nach links verlassen";
+// A run stopped right after a step that executed a breakpoint line: the window's label, quendal-run's reason.
+inline constexpr const char* StopBreakpoint = "Haltepunkt in Zeile %1";
+inline constexpr const char* StopBreakpointReached = "Haltepunkt in Zeile %1 erreicht";
 
 // The program check: levels and findings.
 inline constexpr const char* LevelWarning = "Warnung";
