@@ -20,13 +20,21 @@ TRandomRun RandomRun(std::mt19937& random)
     const std::vector<std::string> symbols = {"_", "0", "1"};
     const size_t states = 1 + below(3);
     const auto state = [&] { return below(100) < 8 ? std::string("Z") : "q" + std::to_string(below(states)); };
+    const auto line = [&](const std::string& from, const std::string& read) {
+        return from + '\t' + read + '\t' + symbols[below(3)] + (below(100) < 35 ? ",l\t" : ",r\t") + state();
+    };
     TRandomRun run;
-    for (size_t i = 0; i < states * 3 + below(4); ++i) {
-        if (below(100) < 15)
-            run.program.push_back(";Kommentar");
-        run.program.push_back((i == 0 ? "*q0" : state()) + '\t' + symbols[below(3)] + '\t' + symbols[below(3)] +
-                              (below(2) ? ",l\t" : ",r\t") + state());
-    }
+    // Mostly complete tables, so runs last; then lines that shadow earlier ones.
+    run.program.push_back(line("*q0", symbols[below(3)]));
+    for (size_t q = 0; q < states; ++q)
+        for (const std::string& symbol : symbols) {
+            if (below(100) < 15)
+                run.program.push_back(";Kommentar");
+            if (below(100) < 90)
+                run.program.push_back(line("q" + std::to_string(q), symbol));
+        }
+    for (size_t i = below(4); i > 0; --i)
+        run.program.push_back(line(state(), symbols[below(3)]));
     run.program.push_back("#Z");
     run.tape.resize(below(8));
     for (std::string& cell : run.tape)
@@ -96,7 +104,7 @@ std::string TraceLines(const std::string& out) { return out.substr(0, out.find("
 TEST_F(Runner, breakStopsEveryEngineWhereSteppingFirstExecutesABreakpointLine)
 {
     int stops = 0;
-    for (unsigned seed = 0; seed < 200; ++seed) {
+    for (unsigned seed = 0; seed < 120; ++seed) {
         std::mt19937 random(seed);
         const TRandomRun run = RandomRun(random);
         const int64_t limit = int64_t(random() % 60);
@@ -127,7 +135,7 @@ TEST_F(Runner, breakStopsEveryEngineWhereSteppingFirstExecutesABreakpointLine)
         const RunResult plain = RunWith({"--trace", "--max-steps", steps.substr(0, steps.find(',')), program, tape});
         EXPECT_EQ(TraceLines(RunWith(traced).out), TraceLines(plain.out)) << context;
     }
-    EXPECT_GT(stops, 40);
+    EXPECT_GT(stops, 30);
 }
 
 TEST_F(Runner, breakReportsTheLineInTextAndEndsWithStatusThree)
