@@ -45,7 +45,8 @@ inline constexpr const char* StopBreakpointReached = "Haltepunkt in Zeile %1 err
 inline constexpr const char* LevelWarning = "Warnung";
 inline constexpr const char* LevelHint = "Hinweis";
 inline constexpr const char* CheckNoTab =
-    "Kein Tabulator in der Zeile: \"%1\" wird als ein einziger Zustand gelesen (Spalten mit Tabulatoren trennen)";
+    "Kein Tabulator in der Zeile: \"%1\" wird als ein einziger Zustand gelesen (Spalten mit Tabulatoren trennen; "
+    "im Fenster tippt Strg+Tab einen Tabulator)";
 inline constexpr const char* CheckNoDirection =
     "Keine Richtung nach dem Komma (Zeichen,Richtung): der Kopf geht nach rechts";
 inline constexpr const char* CheckUnknownDirection =

@@ -52,22 +52,27 @@ private:
 };
 
 // A trace needs every step, so it steps the machine itself, a slice at a time.
-bool RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-               std::ostream& out)
+TRunEnd RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
+                  std::ostream& out)
 {
     TTraceWriter trace(out);
     while (!machine.Halted() && machine.Steps() < settings.MaxSteps) {
         if (environment.Interrupted && *environment.Interrupted)
-            return false;
+            return TRunEnd::Interrupted;
         trace.Run(machine, settings.MaxSteps);
     }
-    return true;
+    if (!machine.AtBreakpoint())
+        return TRunEnd::Finished;
+    // The writer left the breakpoint's step out; it is written once executed.
+    machine.PassBreakpoint();
+    trace.WriteLastStep(machine);
+    return TRunEnd::Breakpoint;
 }
 
 } // namespace
 
-bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                std::ostream& out, std::ostream& err)
+TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
+                   std::ostream& out, std::ostream& err)
 {
     if (settings.Trace)
         return RunTraced(machine, settings, environment, out);
@@ -75,15 +80,17 @@ bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunE
     TProgress progress(err, settings.Progress && environment.ErrIsTerminal);
     const auto engine = MakeEngine(machine, settings.Engine);
 
-    bool finished = true;
     while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
         if (interrupted()) {
-            finished = false;
-            break;
+            engine->Sync();
+            return TRunEnd::Interrupted;
         }
         engine->Run(engine->Steps() + std::min(Slice, settings.MaxSteps - engine->Steps()));
         progress.Update(engine->Steps());
     }
     engine->Sync();
-    return finished;
+    if (!machine.AtBreakpoint())
+        return TRunEnd::Finished;
+    machine.PassBreakpoint();
+    return TRunEnd::Breakpoint;
 }

@@ -23,8 +23,10 @@ struct TRunSettings {
     TEngineKind Engine = TEngineKind::Auto; // a trace always steps
 };
 
-// Runs machine until it halts or has made MaxSteps steps, in slices so that an
-// interrupt is noticed at once; the machine is up to date afterwards. Returns
-// false when interrupted.
-bool RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
+enum class TRunEnd { Finished, Breakpoint, Interrupted };
+
+// Runs machine until it halts, has made MaxSteps steps or has executed a
+// breakpoint line's instruction, in slices so that an interrupt is noticed at
+// once; the machine is up to date afterwards.
+TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
                 std::ostream& out, std::ostream& err);

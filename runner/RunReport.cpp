@@ -13,9 +13,16 @@ namespace {
 
 const char* MoveWord(bool left) { return left ? runmsg::MoveLeft : runmsg::MoveRight; }
 
-const char* OutcomeText(TRunOutcome outcome)
+std::string BreakpointText(const TFastMachine& machine)
+{
+    return runmsg::Format(runmsg::StopBreakpointReached, std::to_string(machine.LastLine()));
+}
+
+std::string OutcomeText(const TFastMachine& machine, TRunOutcome outcome)
 {
     switch (outcome) {
+    case TRunOutcome::Breakpoint:
+        return BreakpointText(machine);
     case TRunOutcome::Halted:
         return runmsg::OutcomeHalted;
     case TRunOutcome::LeftEdge:
@@ -32,6 +39,8 @@ const char* OutcomeKey(TRunOutcome outcome)
         return "halted";
     case TRunOutcome::LeftEdge:
         return "left-edge";
+    case TRunOutcome::Breakpoint:
+        return "breakpoint";
     default:
         return "step-limit";
     }
@@ -42,16 +51,20 @@ THaltReason MachineHaltReason(const TFastMachine& machine)
     return HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());
 }
 
-std::string ReasonText(const TFastMachine& machine, bool interrupted)
+std::string ReasonText(const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
 {
+    if (outcome == TRunOutcome::Breakpoint)
+        return BreakpointText(machine);
     const THaltReason reason = MachineHaltReason(machine);
     if (reason == THaltReason::None)
         return interrupted ? runmsg::ReasonInterrupted : runmsg::OutcomeStepLimit;
     return HaltReasonText(reason, machine.State(), machine.LastRead());
 }
 
-const char* ReasonKey(const TFastMachine& machine, bool interrupted)
+const char* ReasonKey(const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
 {
+    if (outcome == TRunOutcome::Breakpoint)
+        return "breakpoint";
     switch (MachineHaltReason(machine)) {
     case THaltReason::EndState:
         return "end-state";
@@ -96,10 +109,10 @@ void WriteCells(std::ostream& out, const TFastMachine& machine, std::string_view
 
 } // namespace
 
-TRunOutcome OutcomeOf(const TFastMachine& machine)
+TRunOutcome OutcomeOf(const TFastMachine& machine, bool atBreakpoint)
 {
     if (!machine.Halted())
-        return TRunOutcome::StepLimit;
+        return atBreakpoint ? TRunOutcome::Breakpoint : TRunOutcome::StepLimit;
     return machine.Position() < 0 ? TRunOutcome::LeftEdge : TRunOutcome::Halted;
 }
 
@@ -132,14 +145,14 @@ void WriteTraceHeader(std::ostream& out)
 
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
 {
-    out << runmsg::LabelOutcome << ' ' << OutcomeText(outcome) << '\n'
+    out << runmsg::LabelOutcome << ' ' << OutcomeText(machine, outcome) << '\n'
         << runmsg::LabelState << ' ' << machine.State() << '\n'
         << runmsg::LabelPosition << ' ' << machine.Position() << '\n'
         << runmsg::LabelSteps << ' ' << machine.Steps() << '\n'
         << runmsg::LabelRead << ' ' << machine.LastRead() << '\n'
         << runmsg::LabelWritten << ' ' << machine.LastWritten() << '\n'
         << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
-        << runmsg::LabelReason << ' ' << ReasonText(machine, interrupted) << '\n'
+        << runmsg::LabelReason << ' ' << ReasonText(machine, outcome, interrupted) << '\n'
         << runmsg::LabelTape << '\n';
     WriteCells(out, machine, {}, [](const std::string& cell) { return cell + '\n'; });
 }
@@ -169,6 +182,6 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         WriteJsonString(text, cell);
         return text.str();
     });
-    out << "],\"Reason\":\"" << ReasonKey(machine, interrupted) << "\",\"Line\":" << machine.LastLine()
+    out << "],\"Reason\":\"" << ReasonKey(machine, outcome, interrupted) << "\",\"Line\":" << machine.LastLine()
         << "}\n";
 }

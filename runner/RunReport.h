@@ -5,10 +5,11 @@
 #include <ostream>
 #include <string>
 
-enum class TRunOutcome { Halted, LeftEdge, StepLimit };
+enum class TRunOutcome { Halted, LeftEdge, StepLimit, Breakpoint };
 
-// How a finished run ended, read off the machine.
-TRunOutcome OutcomeOf(const TFastMachine& machine);
+// How a finished run ended, read off the machine; a breakpoint's step that left
+// the tape counts as leaving it.
+TRunOutcome OutcomeOf(const TFastMachine& machine, bool atBreakpoint = false);
 int ExitCodeOf(TRunOutcome outcome);
 
 // One line on err, starting with the program's name.

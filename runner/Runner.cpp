@@ -2,6 +2,8 @@
 
 #include "CheckReport.h"
 #include "Interrupt.h"
+#include "LongRun.h"
+#include "ProgramLines.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
 #include "RunnerOptions.h"
@@ -17,6 +19,8 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <optional>
+#include <set>
 
 namespace {
 
@@ -55,11 +59,23 @@ TTapeCells ReadInputTape(const std::string& name, const TRunEnvironment& environ
     return reader.Finish();
 }
 
+// The first breakpoint line that holds no instruction of the program, if any.
+std::optional<int64_t> LineWithoutInstruction(const TLineList& program, const std::set<int64_t>& breakLines)
+{
+    std::set<int64_t> instructionLines;
+    for (const TProgramLine& line : ReadProgramLines(program).Lines)
+        instructionLines.insert(line.Number);
+    for (const int64_t line : breakLines)
+        if (!instructionLines.contains(line))
+            return line;
+    return std::nullopt;
+}
+
 // The program is read, checked and numbered once for a whole batch; a tape
 // with a blank not seen before has it numbered again, as the blank is symbol 0.
 class TProgramCache {
 public:
-    explicit TProgramCache(const TLineList& program)
+    TProgramCache(const TLineList& program, const std::set<int64_t>& breakLines) : FBreakLines(breakLines)
     {
         FMachine.LoadProgram(program);
         FMachine.Reset();
@@ -75,7 +91,7 @@ public:
                 return LoadMachine(std::move(tape));
             }
             FMachine.Blank = tape.Blank();
-            program = std::make_shared<const TFastProgram>(FMachine);
+            program = std::make_shared<const TFastProgram>(FMachine, TFastProgram::DefaultDenseLimit, FBreakLines);
         }
         return std::make_unique<TFastMachine>(program, std::move(tape));
     }
@@ -83,6 +99,7 @@ public:
 private:
     static constexpr size_t MaxBlanks = 4;
     TQuendal FMachine;
+    std::set<int64_t> FBreakLines;
     std::map<std::string, std::shared_ptr<const TFastProgram>> FPrograms;
 };
 
@@ -140,9 +157,10 @@ private:
         if (FOptions.Trace)
             WriteTraceHeader(FOut);
         const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine};
-        FInterrupted = !RunMachine(*machine, settings, FEnvironment, FOut, FErr);
+        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr);
+        FInterrupted = end == TRunEnd::Interrupted;
 
-        const TRunOutcome outcome = OutcomeOf(*machine);
+        const TRunOutcome outcome = OutcomeOf(*machine, end == TRunEnd::Breakpoint);
         // The report comes first, so a tape file that cannot be written loses nothing else.
         if (FOptions.Json)
             WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted);
@@ -222,7 +240,11 @@ int RunAll(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::unique_ptr<TProgramCache> program;
     try {
         TLineList lines = ReadInputLines(programFile, environment);
-        program = std::make_unique<TProgramCache>(lines);
+        if (const auto line = LineWithoutInstruction(lines, options->BreakLines)) {
+            WriteError(err, runmsg::Format(runmsg::BreakNoInstruction, std::to_string(*line)));
+            return ExitUsage;
+        }
+        program = std::make_unique<TProgramCache>(lines, options->BreakLines);
     } catch (const TFileError& failure) {
         WriteError(err, failure.what());
         return ExitUsage;

@@ -32,6 +32,8 @@ inline constexpr const char* Usage =
     "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
     "                       Zellen, auto (Vorgabe) w\xC3\xA4hlt selbst; das Ergebnis ist stets\n"
     "                       dasselbe (mit --trace immer Schritt f\xC3\xBCr Schritt)\n"
+    "  --break N            nach dem ersten Schritt anhalten, der einen Befehl aus Zeile N\n"
+    "                       des Programms ausf\xC3\xBChrt (mehrfach m\xC3\xB6glich; Exit-Status 3)\n"
     "  --progress           w\xC3\xA4hrend langer L\xC3\xA4ufe die Schritte je Sekunde anzeigen\n"
     "                       (auf der Fehlerausgabe, nur im Terminal)\n"
     "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
@@ -49,18 +51,20 @@ inline constexpr const char* Usage =
     "endet mit Exit-Status 130; die Banddatei von --tape-out wird dann nicht geschrieben.\n"
     "\n"
     "Jedes Ergebnis nennt nach Grund: den Grund des Endes (Endzustand erreicht, kein Befehl\n"
-    "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht oder\n"
-    "abgebrochen); --json gibt ihn als \"Reason\" (end-state, no-instruction, left-edge,\n"
-    "step-limit, interrupted) und dazu \"Line\", die Programmzeile des zuletzt ausgef\xC3\xBChrten\n"
-    "Befehls (0, wenn noch keiner ausgef\xC3\xBChrt wurde).\n"
+    "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht,\n"
+    "Haltepunkt in Zeile N erreicht oder abgebrochen); --json gibt ihn als \"Reason\"\n"
+    "(end-state, no-instruction, left-edge, step-limit, breakpoint, interrupted) und\n"
+    "dazu \"Line\", die Programmzeile des zuletzt ausgef\xC3\xBChrten Befehls (0, wenn noch\n"
+    "keiner ausgef\xC3\xBChrt wurde).\n"
     "\n"
     "L\xC3\xA4sst sich die Standardausgabe nicht vollst\xC3\xA4ndig schreiben (Datentr\xC3\xA4ger voll,\n"
     "Ausgabe geschlossen), meldet quendal-run das und endet mit Exit-Status 2.\n"
     "\n"
     "Exit-Status: 0 angehalten, 1 Band nach links verlassen, 2 falscher Aufruf, Datei\n"
-    "nicht lesbar oder nicht schreibbar, 3 Schrittgrenze erreicht, 4 in einem anderen als\n"
-    "dem erwarteten Zustand angehalten oder ein Testfall nicht bestanden, 5 Speicher\n"
-    "oder Bandl\xC3\xA4nge reicht nicht, 6 --check hat eine Warnung gefunden, 130 abgebrochen.\n"
+    "nicht lesbar oder nicht schreibbar, 3 Schrittgrenze oder Haltepunkt erreicht, 4 in\n"
+    "einem anderen als dem erwarteten Zustand angehalten oder ein Testfall nicht\n"
+    "bestanden, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 6 --check hat eine Warnung\n"
+    "gefunden, 130 abgebrochen.\n"
     "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n"
     "\n"
     "Optionen mit Wert gehen auch als --option=WERT, etwa --max-steps=1000. Ein - statt\n"
@@ -75,6 +79,10 @@ inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";
 inline constexpr const char* BadEngine =
     "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
+inline constexpr const char* BadBreakLine =
+    "Ung\xC3\xBCltige Zeile \"%1\" f\xC3\xBCr --break: erwartet wird die Nummer einer Programmzeile.";
+inline constexpr const char* BreakNoInstruction =
+    "Zeile %1 enth\xC3\xA4lt keinen Befehl: --break braucht die Zeile eines Befehls.";
 using msg::UnknownOption;
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
@@ -93,6 +101,7 @@ inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
 inline constexpr const char* OutcomeHalted = msg::ProgramEnded;
 inline constexpr const char* OutcomeLeftEdge = msg::HaltLeftEdge;
 inline constexpr const char* OutcomeStepLimit = msg::HaltStepLimit;
+using msg::StopBreakpointReached;
 inline constexpr const char* ReasonInterrupted = "mit Strg+C abgebrochen";
 
 inline constexpr const char* LabelFile = "Banddatei:";

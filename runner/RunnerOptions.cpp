@@ -145,6 +145,16 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
                 error = runmsg::Format(runmsg::BadEngine, value);
                 return std::nullopt;
             }
+        } else if (arg == "--break") {
+            std::string value;
+            int64_t line = 0;
+            if (!takeValue(value))
+                return std::nullopt;
+            if (!ParseStepLimit(value, line)) {
+                error = runmsg::Format(runmsg::BadBreakLine, value);
+                return std::nullopt;
+            }
+            options.BreakLines.insert(line);
         } else if (arg == "--max-steps") {
             std::string value;
             if (!takeValue(value))

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct TRunnerOptions {
     bool Progress = false;
     TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
+    std::set<int64_t> BreakLines; // --break: 1-based program lines, checked against the program later
     std::optional<std::string> CheckFile; // --check: only programs are checked, nothing runs
     std::optional<std::string> TestsFile; // --tests: its cases run on every program
     bool Csv = false;

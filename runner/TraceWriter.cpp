@@ -82,7 +82,14 @@ void TTraceWriter::Run(TFastMachine& machine, int64_t limit)
         WriteLines(machine, before + 1, size_t(machine.Steps() - before), state, written, left);
         throw;
     }
-    WriteLines(machine, before + 1, size_t(machine.Steps() - before), state, written, left);
+    const int64_t lines = machine.Steps() - before - (machine.AtBreakpoint() ? 1 : 0);
+    WriteLines(machine, before + 1, size_t(lines), state, written, left);
+}
+
+void TTraceWriter::WriteLastStep(const TFastMachine& machine)
+{
+    WriteLine(machine.Steps(), machine.State(), machine.Position(), machine.LastRead(), machine.LastWritten(),
+              machine.LastMoveLeft());
 }
 
 void TTraceWriter::WriteLines(const TFastMachine& machine, int64_t firstStep, size_t count, uint32_t state,

@@ -23,6 +23,9 @@ public:
     // Runs machine until it halts or Steps() reaches limit (at most Slice steps
     // on), one line per step made, also when the machine throws.
     void Run(TFastMachine& machine, int64_t limit);
+    // The line of the machine's last step, from its fields: for a breakpoint's
+    // step, which Run leaves out because the machine has not executed it yet.
+    void WriteLastStep(const TFastMachine& machine);
     // Hands every line so far to the stream.
     void Flush();
 

@@ -209,7 +209,7 @@ TEST(Breakpoint, aLineReachedLateInALongRunStopsEveryEngineExactly)
     EXPECT_EQ(expectedAfter.Steps, expected.Steps + 1); // the end state halts the next step
     EXPECT_TRUE(expectedAfter.Halted);
 
-    for (size_t i = 1; i < Engines().size(); ++i) {
+    for (size_t i : {1, 2}) { // the kinds MakeEngine gives; the variants only repeat them here
         const TNamedEngine& engine = Engines()[i];
         TFastMachine fast(machine, breaks);
         TQuendal result;
