@@ -145,8 +145,9 @@ TEST_F(WindowTest, leftEdgeBoxClosedWithinOneIntervalOrAfterStepGivesOneEndBox)
         UseProgram(MovesLeftAtOnce, {"1"});
         form->edt_interval->setText("50");
         boxes.WhileOpen = [&](const QString& text) {
-            if (text == LeftEdge && !timer)
+            if (text == LeftEdge && !timer) {
                 ASSERT_TRUE(WaitForReferenceTicks(50, 3)); // three intervals: still no tick
+            }
         };
         if (timer) {
             form->but_startClick();
