@@ -351,10 +351,22 @@ TEST_F(FailedWrites, twoCtrlCsWhileTheTapeIsWrittenLeaveTheOldFile)
 {
     TChild child = Child({"--max-steps", "20000000", "--tape-out", target, program, tape});
     const pid_t pid = child.Start();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Leftovers().empty() && std::chrono::steady_clock::now() < end)
+    // The run takes minutes under the sanitizers on a busy machine; a child that ends
+    // without ever writing a temporary file fails the test at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    int early = 0;
+    bool ended = false;
+    while (Leftovers().empty() && std::chrono::steady_clock::now() < end && !ended) {
+        ended = ::waitpid(pid, &early, WNOHANG) != 0;
         std::this_thread::yield();
-    ASSERT_FALSE(Leftovers().empty()) << "no temporary file appeared";
+    }
+    if (Leftovers().empty()) {
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            TChild::Wait(pid);
+        }
+        FAIL() << "no temporary file appeared";
+    }
     ::kill(pid, SIGINT);
     ::kill(pid, SIGINT);
     const int raw = TChild::Wait(pid);
