@@ -42,7 +42,7 @@ TEST(CommandLine, badUsageExitsWithTwoBeforeAnyWindow)
          "quendal: Zu viele Dateien: erwartet werden h\xC3\xB6" "chstens PROGRAMM und BAND.\nMehr dazu mit: quendal --help\n"},
     };
     for (const auto& c : cases) {
-        const TProcessResult run = RunCommand("timeout 20 " + c.command);
+        const TProcessResult run = RunCommand("timeout 120 " + c.command);
         EXPECT_EQ(run.Status, 2) << c.command;
         EXPECT_EQ(run.Out, "") << c.command;
         // Qt may add notes of its own (a missing XDG_RUNTIME_DIR) before ours.

@@ -1,8 +1,11 @@
+#include "ChildProcess.h"
 #include "RunnerFixture.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <sys/wait.h>
 #include <thread>
 
@@ -19,6 +22,43 @@ std::vector<std::string> Lines(const std::string& text)
         lines.push_back(line);
     return lines;
 }
+
+// An output another thread may watch while the run writes to it.
+class TWatchedOutput : public std::streambuf {
+public:
+    bool WaitFor(const std::string& text, std::chrono::seconds timeout)
+    {
+        std::unique_lock lock(FMutex);
+        return FArrived.wait_for(lock, timeout, [&] { return FText.find(text) != std::string::npos; });
+    }
+    std::string Text() const
+    {
+        const std::lock_guard lock(FMutex);
+        return FText;
+    }
+
+protected:
+    int overflow(int c) override
+    {
+        if (c == traits_type::eof())
+            return traits_type::not_eof(c);
+        const char ch = traits_type::to_char_type(c);
+        xsputn(&ch, 1);
+        return c;
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override
+    {
+        const std::lock_guard lock(FMutex);
+        FText.append(text, static_cast<size_t>(count));
+        FArrived.notify_all();
+        return count;
+    }
+
+private:
+    mutable std::mutex FMutex;
+    std::condition_variable FArrived;
+    std::string FText;
+};
 
 int ExitStatusOf(const std::string& command)
 {
@@ -142,18 +182,22 @@ TEST_F(Runner, longRunShowsProgressOnATerminalUntilInterrupted)
     const std::string program = Write("p.txt", Pendulum);
     const std::string tape = Write("t.txt", "0\n0\n");
     volatile std::sig_atomic_t interrupted = 0;
+    TWatchedOutput err;
+    std::ostream errStream(&err);
+    // The user presses Ctrl+C once the progress shows, however long that takes.
     std::thread user([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1700));
+        err.WaitFor(" Mio. Schritte/s", std::chrono::seconds(60));
         interrupted = 1;
     });
-    const RunResult run = RunWith({"--progress", "--max-steps", "9223372036854775807", program, tape},
-                                  {&interrupted, true});
+    std::ostringstream out;
+    const int status = RunQuendal({"--progress", "--max-steps", "9223372036854775807", program, tape}, out,
+                                  errStream, {&interrupted, true});
     user.join();
-    EXPECT_EQ(run.status, 130);
-    EXPECT_EQ(run.out.rfind("Ergebnis: Schrittgrenze erreicht\nZustand: ", 0), 0u) << run.out;
-    EXPECT_NE(run.out.find("\nGrund: mit Strg+C abgebrochen\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.err.find(" Schritte, "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(" Mio. Schritte/s"), std::string::npos) << run.err;
+    EXPECT_EQ(status, 130);
+    EXPECT_EQ(out.str().rfind("Ergebnis: Schrittgrenze erreicht\nZustand: ", 0), 0u) << out.str();
+    EXPECT_NE(out.str().find("\nGrund: mit Strg+C abgebrochen\n"), std::string::npos) << out.str();
+    EXPECT_NE(err.Text().find(" Schritte, "), std::string::npos) << err.Text();
+    EXPECT_NE(err.Text().find(" Mio. Schritte/s"), std::string::npos) << err.Text();
 }
 
 TEST_F(Runner, ctrlCStopsTheExecutableWithStatus130)
@@ -161,19 +205,18 @@ TEST_F(Runner, ctrlCStopsTheExecutableWithStatus130)
     const std::string program = Write("p.txt", Pendulum);
     const std::string tape = Write("t.txt", "0\n0\n");
     const std::string out = (dir / "out.txt").string();
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        freopen(out.c_str(), "w", stdout);
-        execl(QUENDAL_RUN_PATH, "quendal-run", "--max-steps", "9223372036854775807", program.c_str(),
-              tape.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    kill(child, SIGINT);
-    int raw = 0;
-    waitpid(child, &raw, 0);
-    ASSERT_TRUE(WIFEXITED(raw));
+    // Ctrl+C while a file is read ends the process at once; the progress on the terminal
+    // shows that the run itself has begun.
+    TTerminal terminal;
+    if (!terminal.Opened())
+        GTEST_SKIP() << "no pseudo terminal can be opened here";
+    const TChild child{{"--progress", "--max-steps", "9223372036854775807", program, tape}, out, terminal.Name(), {}};
+    const pid_t pid = child.Start();
+    const bool running = terminal.WaitFor(" Schritte/s", std::chrono::seconds(60));
+    ::kill(pid, SIGINT);
+    const int raw = TChild::Wait(pid);
+    ASSERT_TRUE(running) << terminal.Text();
+    ASSERT_TRUE(WIFEXITED(raw)) << raw;
     EXPECT_EQ(WEXITSTATUS(raw), 130);
     EXPECT_EQ(ReadBytes(out).rfind("Ergebnis: Schrittgrenze erreicht\n", 0), 0u) << ReadBytes(out);
 }

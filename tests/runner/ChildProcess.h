@@ -2,8 +2,10 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -17,10 +19,11 @@ struct TChild {
     std::string Out = "/dev/null"; // empty: standard output closed
     std::string Err = "/dev/null";
     std::function<void()> Prepare; // runs in the child before exec
+    std::string Program = QUENDAL_RUN_PATH;
 
     pid_t Start() const
     {
-        std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
+        std::vector<char*> argv{const_cast<char*>(Program.c_str())};
         for (const std::string& arg : Args)
             argv.push_back(const_cast<char*>(arg.c_str()));
         argv.push_back(nullptr);
@@ -31,7 +34,7 @@ struct TChild {
         Redirect(Err, STDERR_FILENO);
         if (Prepare)
             Prepare();
-        ::execv(QUENDAL_RUN_PATH, argv.data());
+        ::execv(Program.c_str(), argv.data());
         ::_exit(127);
     }
 
@@ -69,4 +72,51 @@ private:
         ::dup2(file, fd);
         ::close(file);
     }
+};
+
+// A pseudo terminal standing in for the terminal window a user runs quendal-run in:
+// what the child writes there tells how far it has come.
+class TTerminal {
+public:
+    TTerminal()
+    {
+        FMaster = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (FMaster >= 0 && (::grantpt(FMaster) != 0 || ::unlockpt(FMaster) != 0)) {
+            ::close(FMaster);
+            FMaster = -1;
+        }
+    }
+    ~TTerminal()
+    {
+        if (FMaster >= 0)
+            ::close(FMaster);
+    }
+    TTerminal(const TTerminal&) = delete;
+    TTerminal& operator=(const TTerminal&) = delete;
+
+    bool Opened() const { return FMaster >= 0; }
+    std::string Name() const { return ::ptsname(FMaster); }
+    const std::string& Text() const { return FText; }
+
+    // Reads what arrives until it holds text; false if it does not within the timeout.
+    bool WaitFor(const std::string& text, std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (FText.find(text) == std::string::npos) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            pollfd ready{FMaster, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+                return false;
+            char buffer[4096];
+            const ssize_t got = ::read(FMaster, buffer, sizeof buffer);
+            if (got <= 0)
+                return false; // every writer has gone
+            FText.append(buffer, static_cast<size_t>(got));
+        }
+        return true;
+    }
+
+private:
+    int FMaster = -1;
+    std::string FText;
 };

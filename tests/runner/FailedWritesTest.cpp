@@ -1,6 +1,8 @@
 #include "ChildProcess.h"
 #include "RunnerFixture.h"
 
+#include <algorithm>
+#include <optional>
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -140,31 +142,114 @@ TEST_F(FailedWrites, aFileSizeLimitFailsTheWriteAndLeavesTheOldFile)
     ExpectOldFileKept("file size limit");
 }
 
+// Whether a user other than the owner may pass through every folder on the way to folder.
+bool OthersCanEnter(const fs::path& folder)
+{
+    std::error_code error;
+    for (fs::path at = fs::canonical(folder, error); !error; at = at.parent_path()) {
+        if ((fs::status(at, error).permissions() & fs::perms::others_exec) == fs::perms::none)
+            return false;
+        if (at == at.root_path())
+            return !error;
+    }
+    return false;
+}
+
+// A place for files that another user must run or read. The checkout and the
+// temporary folder may lie in folders that only their owner may enter.
+std::optional<fs::path> PlaceOthersCanReach()
+{
+    std::error_code error;
+    for (const fs::path& base : {fs::temp_directory_path(error), fs::path("/tmp"), fs::path("/var/tmp")})
+        if (!base.empty() && OthersCanEnter(base))
+            return base;
+    return std::nullopt;
+}
+
+// A folder with the run's program and files whose write permission is taken away.
+class TLockedFolder {
+public:
+    explicit TLockedFolder(const fs::path& path) : Path(path)
+    {
+        fs::create_directory(Path);
+        fs::permissions(Path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+    }
+    ~TLockedFolder()
+    {
+        std::error_code error;
+        fs::permissions(Path, fs::perms::owner_write, fs::perm_options::add, error);
+        fs::remove_all(Path, error);
+    }
+
+    std::string Add(const std::string& name, const std::string& text) const
+    {
+        const fs::path path = Path / name;
+        std::ofstream(path, std::ios::binary) << text;
+        fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::others_read);
+        return path.string();
+    }
+    std::string AddProgram(const fs::path& from) const
+    {
+        const fs::path path = Path / from.filename();
+        fs::copy_file(from, path);
+        fs::permissions(path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+        return path.string();
+    }
+    void Lock() const
+    {
+        fs::permissions(Path, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    const fs::path Path;
+};
+
 TEST_F(FailedWrites, aFolderWithoutWritePermissionKeepsTheOldFile)
 {
-    fs::permissions(dir, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
-                    fs::perm_options::remove);
-    TChild child = Child({"--tape-out", target, program, tape});
-    child.Out = child.Err = "";
-    const std::string err = "/tmp/quendal-err-" + std::to_string(::getpid()) + ".txt";
-    child.Err = err;
+    // Root may write anywhere: as root, the child runs as nobody, who must reach
+    // quendal-run and the files wherever this checkout lies.
+    const bool asRoot = ::geteuid() == 0;
     const passwd* nobody = ::getpwnam("nobody");
-    // Root may write anywhere: the child runs as another user.
-    if (::geteuid() == 0) {
-        ASSERT_NE(nobody, nullptr);
+    fs::path base = dir;
+    if (asRoot) {
+        const std::optional<fs::path> reachable = PlaceOthersCanReach();
+        if (!nobody || !reachable)
+            GTEST_SKIP() << "as root this needs the user nobody and a folder nobody can enter; there is "
+                         << (nobody ? "no such folder" : "no such user");
+        base = *reachable;
+    }
+    const TLockedFolder folder(base / ("quendal-locked-" + std::to_string(::getpid())));
+    TChild child = Child({"--max-steps", "5", "--tape-out", folder.Add("out.txt", "alt\r\n"),
+                          folder.Add("p.txt", Walker), folder.Add("t.txt", "\n")});
+    if (asRoot) {
+        child.Program = folder.AddProgram(QUENDAL_RUN_PATH);
         child.Prepare = [nobody] {
             if (::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0)
                 ::_exit(126);
         };
     }
-    child.Args.insert(child.Args.begin(), {"--max-steps", "5"});
-    const int status = child.Run();
-    fs::permissions(dir, fs::perms::owner_write, fs::perm_options::add);
-    EXPECT_EQ(status, 2);
-    EXPECT_NE(ReadBytes(err).find("kann nicht geschrieben werden: Zugriff verweigert"), std::string::npos)
-        << ReadBytes(err);
-    fs::remove(err);
-    ExpectOldFileKept("no permission");
+    folder.Lock();
+    EXPECT_EQ(child.Run(), 2) << ReadBytes(stderrFile);
+    EXPECT_EQ(ReadBytes(stdoutFile).rfind("Ergebnis: Schrittgrenze erreicht\n", 0), 0u) << ReadBytes(stdoutFile);
+    EXPECT_NE(ReadBytes(stderrFile).find("kann nicht geschrieben werden: Zugriff verweigert"), std::string::npos)
+        << ReadBytes(stderrFile);
+    EXPECT_EQ(ReadBytes(folder.Path / "out.txt"), "alt\r\n");
+    std::vector<std::string> expected = {"out.txt", "p.txt", "t.txt"};
+    if (asRoot)
+        expected.push_back(fs::path(QUENDAL_RUN_PATH).filename().string());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folder.Names(), expected); // no temporary file left behind
 }
 
 // A small file system of its own, mounted in a namespace of the test's own; skipped where
@@ -266,10 +351,22 @@ TEST_F(FailedWrites, twoCtrlCsWhileTheTapeIsWrittenLeaveTheOldFile)
 {
     TChild child = Child({"--max-steps", "20000000", "--tape-out", target, program, tape});
     const pid_t pid = child.Start();
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (Leftovers().empty() && std::chrono::steady_clock::now() < end)
+    // The run takes minutes under the sanitizers on a busy machine; a child that ends
+    // without ever writing a temporary file fails the test at once.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(240);
+    int early = 0;
+    bool ended = false;
+    while (Leftovers().empty() && std::chrono::steady_clock::now() < end && !ended) {
+        ended = ::waitpid(pid, &early, WNOHANG) != 0;
         std::this_thread::yield();
-    ASSERT_FALSE(Leftovers().empty()) << "no temporary file appeared";
+    }
+    if (Leftovers().empty()) {
+        if (!ended) {
+            ::kill(pid, SIGKILL);
+            TChild::Wait(pid);
+        }
+        FAIL() << "no temporary file appeared";
+    }
     ::kill(pid, SIGINT);
     ::kill(pid, SIGINT);
     const int raw = TChild::Wait(pid);

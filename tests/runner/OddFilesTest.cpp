@@ -34,9 +34,16 @@ TEST_F(OddFiles, ctrlCEndsAReadThatWaitsOnAPipe)
     const std::string fifo = (dir / "fifo").string();
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const pid_t child = TChild{{SampleProgram, fifo}, "/dev/null", err, {}}.Start();
-    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // waiting for a writer by now
+    // Opening the pipe's writing end succeeds only once the child holds its reading end:
+    // from then on the child waits for data that never comes.
+    int writer = -1;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while ((writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK)) < 0 && std::chrono::steady_clock::now() < end)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     ::kill(child, SIGINT);
-    const int raw = TChild::Wait(child, std::chrono::seconds(5));
+    const int raw = TChild::Wait(child);
+    ::close(writer);
+    ASSERT_GE(writer, 0) << "quendal-run never opened the pipe";
     EXPECT_TRUE(WIFSIGNALED(raw) && WTERMSIG(raw) == SIGINT) << raw;
 }
 

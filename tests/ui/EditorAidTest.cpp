@@ -69,7 +69,7 @@ TEST_F(EditorAidTest, findingsAreMarkedPerLineWithTheirTextAsTooltipAndLeaveTheT
     UseProgram(program, {"1"});
     EXPECT_TRUE(Aid().CheckPending()); // checked a moment after the change, not at once
     EXPECT_EQ(Aid().Findings(), std::vector<TFinding>{});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Aid().CheckPending(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Aid().CheckPending(); }, ExpectedEventBound));
     EXPECT_EQ(Aid().Findings(), CheckProgram(program));
 
     EXPECT_EQ(Aid().FindingText(1), "");
@@ -94,7 +94,7 @@ TEST_F(EditorAidTest, findingsAreMarkedPerLineWithTheirTextAsTooltipAndLeaveTheT
     const QPoint blank(at.x(), editor.viewport()->height() - 5); // below the text: no tooltip
     QHelpEvent none(QEvent::ToolTip, blank, editor.viewport()->mapToGlobal(blank));
     QApplication::sendEvent(editor.viewport(), &none);
-    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, ExpectedEventBound));
     QToolTip::hideText();
 }
 
@@ -135,7 +135,7 @@ TEST_F(EditorAidTest, typingInALongProgramDoesNotCheckOnEveryKey)
     QTest::keyClicks(form->memo_program, "x y");
     EXPECT_TRUE(Aid().CheckPending());
     EXPECT_EQ(Aid().Findings().size(), found); // not yet checked again
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Aid().CheckPending(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Aid().CheckPending(); }, ExpectedEventBound));
     EXPECT_EQ(Aid().Findings().size(), found + 1);
     EXPECT_TRUE(Aid().FindingText(10'001).startsWith("Warnung: Kein Tabulator"));
 }

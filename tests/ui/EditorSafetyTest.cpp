@@ -5,9 +5,13 @@
 #include <QTemporaryDir>
 #include <QTextDocument>
 
+#include <condition_variable>
+#include <fcntl.h>
 #include <fstream>
+#include <mutex>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -135,19 +139,30 @@ TEST_F(EditorSafety, filesThatAreNotRegularAreRefusedWithoutBlocking)
     const QString fifo = Path("fifo");
     ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
     // Should loading open the pipe and wait, a writer comes after a while so the test fails instead of hanging.
-    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
     std::thread rescue([&] {
-        for (int i = 0; i < 500 && !done; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        if (!done)
-            std::ofstream(fifo.toStdString()) << "geblockt\n";
+        std::unique_lock lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; }))
+            return;
+        // Without a reader waiting after all, this fails at once instead of blocking.
+        const int writer = ::open(fifo.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) {
+            (void)!::write(writer, "geblockt\n", 9);
+            ::close(writer);
+        }
     });
     const QString tapeText = form->memo_tape->toPlainText();
     dialogs.Choose(fifo);
     form->Tapeladen1->trigger();
     dialogs.Choose("/dev/zero");
     form->MenuItem2->trigger();
-    done = true;
+    {
+        const std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
     rescue.join();
 
     EXPECT_EQ(form->memo_tape->toPlainText(), tapeText);

@@ -53,16 +53,16 @@ TEST_F(WindowTest, zeroIntervalStopsTheTicksWhileTheTimerStaysOn)
     UseProgram({"*a\t1\t1,r\ta", "a\t\t,r\ta"}, {"1"}); // runs forever
     form->edt_interval->setText("1");
     form->but_startClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FMachine->Steps > 2; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FMachine->Steps > 2; }, ExpectedEventBound));
     form->edt_interval->setText("0");
-    QTest::qWait(10);
-    const int64_t steps = form->FMachine->Steps;
-    QTest::qWait(50);
+    const int64_t steps = form->FMachine->Steps; // a tick already queued is dropped too
+    EXPECT_EQ(form->Timer->RemainingTime(), -1);
+    ASSERT_TRUE(WaitForReferenceTicks(1, 20));
     EXPECT_EQ(form->FMachine->Steps, steps);
     EXPECT_TRUE(form->Timer->Enabled());
     EXPECT_EQ(form->but_pause->text(), "&Pause");
 
     form->edt_interval->setText("1");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return form->FMachine->Steps > steps; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form->FMachine->Steps > steps; }, ExpectedEventBound));
     form->but_pauseClick();
 }

@@ -20,7 +20,7 @@ TEST_F(WindowTest, sampleRunTicksElevenTimesThenStopsAndShowsTheTape)
     QStringList atBox;
     boxes.WhileOpen = [&](const QString&) { atBox = Status(); };
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1));
-    QTest::qWait(30);
+    ASSERT_TRUE(WaitForReferenceTicks(1, 10)); // ten intervals without a further tick
     EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, ProgramEnded, 0}}));
     EXPECT_EQ(atBox, QStringList({"2", "10", "11", "0", "0", "rechts"}));
     EXPECT_EQ(form->FMachine->Steps, 11);
@@ -121,14 +121,14 @@ TEST_F(WindowTest, leftEdgeBoxLetsOneFurtherTickEndTheRunOnTopOfIt)
     boxes.WhileOpen = [&](const QString& text) {
         if (text == LeftEdge) {
             ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1)); // a tick arrives underneath
-            QTest::qWait(30); // and no further one
+            ASSERT_TRUE(WaitForReferenceTicks(1, 10)); // and no further one
         } else {
             positionWhenEnded = form->lab_position->text();
         }
     };
     form->but_startClick();
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 2));
-    QTest::qWait(30);
+    ASSERT_TRUE(WaitForReferenceTicks(1, 10));
     EXPECT_EQ(boxes.Shown,
         (std::vector<TShownBox>{{false, LeftEdge, 0}, {false, ProgramEnded, 1}, {false, ProgramEnded, 0}}));
     EXPECT_EQ(positionWhenEnded, "-1");
@@ -145,8 +145,9 @@ TEST_F(WindowTest, leftEdgeBoxClosedWithinOneIntervalOrAfterStepGivesOneEndBox)
         UseProgram(MovesLeftAtOnce, {"1"});
         form->edt_interval->setText("50");
         boxes.WhileOpen = [&](const QString& text) {
-            if (text == LeftEdge && !timer)
-                QTest::qWait(120); // longer than an interval: still no tick
+            if (text == LeftEdge && !timer) {
+                ASSERT_TRUE(WaitForReferenceTicks(50, 3)); // three intervals: still no tick
+            }
         };
         if (timer) {
             form->but_startClick();
@@ -155,7 +156,7 @@ TEST_F(WindowTest, leftEdgeBoxClosedWithinOneIntervalOrAfterStepGivesOneEndBox)
             form->Button1Click();
         }
         ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1));
-        QTest::qWait(120);
+        ASSERT_TRUE(WaitForReferenceTicks(50, 3));
         EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, LeftEdge, 0}, {false, ProgramEnded, 0}}));
         EXPECT_EQ(Status(), QStringList({"a", "-1", "1", "1", "1", "links"}));
     }

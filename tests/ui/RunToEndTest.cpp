@@ -145,7 +145,7 @@ TEST_F(RunToEndTest, runsAFreshMachineToTheEndExactlyAsSteppingDoes)
         form->but_toend->click();
         EXPECT_FALSE(form->Timer->Enabled());
         ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
-        QTest::qWait(30);
+        ASSERT_TRUE(DeliverQueuedEvents()); // whatever the run still had to say
 
         const auto want = Stepped();
         EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, ProgramEnded, 0}}));
@@ -192,7 +192,7 @@ TEST_F(RunToEndTest, leftEdgeShowsTheMachineMessageThenProgramEnded)
     };
     form->but_toend->click();
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
-    QTest::qWait(30);
+    ASSERT_TRUE(DeliverQueuedEvents());
 
     const auto want = Stepped();
     EXPECT_EQ(referenceMessages, std::vector<std::string>{msg::LeftEdge});
@@ -225,7 +225,8 @@ TEST_F(RunToEndTest, pauseStopsANeverEndingRunWhereItStandsAndGoOnTicksFromThere
     EXPECT_EQ(form->but_pause->text(), "&Go On");
     EXPECT_FALSE(form->Timer->Enabled());
     EXPECT_TRUE(boxes.Shown.empty());
-    QTest::qWait(150); // and nothing more happens
+    ASSERT_TRUE(DeliverQueuedEvents()); // the run's last reports change nothing
+    ASSERT_TRUE(WaitForReferenceTicks(10, 10)); // and nothing more happens
     EXPECT_EQ(form->FMachine->Steps, reached);
 
     form->edt_interval->setText("1");
@@ -305,7 +306,7 @@ TEST_F(RunToEndTest, closingTheWindowDuringARunStopsTheWorker)
     ASSERT_TRUE(WaitForProgress());
     form->close();
     form.reset();
-    QTest::qWait(250); // reports the worker had queued find no window
+    ASSERT_TRUE(DeliverQueuedEvents()); // reports the worker had queued find no window
     EXPECT_TRUE(boxes.Shown.empty());
 }
 
@@ -323,7 +324,7 @@ TEST_F(RunToEndTest, runStartedInsideAStepsBoxLeavesTheDisplayToTheRunsEnd)
     };
     form->Button1->click();
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
-    QTest::qWait(30);
+    ASSERT_TRUE(DeliverQueuedEvents());
     EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, LeftEdge, 0}, {false, ProgramEnded, 0}}));
     ExpectSameMachine(*form->FMachine, *Stepped());
     EXPECT_EQ(Status(), QStringList({"2", "10", "11", "0", "0", "rechts"}));

@@ -1,6 +1,8 @@
 #include "QtTestApp.h"
+#include "QtWaits.h"
 #include "Timer.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 
@@ -21,26 +23,27 @@ TEST(Timer, startsDisabledAndTicksOnlyWhileEnabledWithANonZeroInterval)
     CountingTimer t;
     EXPECT_FALSE(t.timer.Enabled());
     t.timer.SetInterval(5);
-    QTest::qWait(40);
+    EXPECT_EQ(t.timer.RemainingTime(), -1);
+    ASSERT_TRUE(WaitForReferenceTicks(5, 10));
     EXPECT_EQ(t.ticks, 0);
 
     t.timer.SetEnabled(true);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.ticks >= 2; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.ticks >= 2; }, ExpectedEventBound));
 
     t.timer.SetInterval(0); // stops the ticks, stays enabled
     EXPECT_TRUE(t.timer.Enabled());
     EXPECT_EQ(t.timer.RemainingTime(), -1);
-    const int before = t.ticks;
-    QTest::qWait(40);
+    const int before = t.ticks; // a tick already queued is dropped too
+    ASSERT_TRUE(WaitForReferenceTicks(5, 10));
     EXPECT_EQ(t.ticks, before);
 
     t.timer.SetInterval(5);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return t.ticks > before; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return t.ticks > before; }, ExpectedEventBound));
 
     t.timer.SetEnabled(false);
-    QTest::qWait(20);
     const int stopped = t.ticks;
-    QTest::qWait(40);
+    EXPECT_EQ(t.timer.RemainingTime(), -1);
+    ASSERT_TRUE(WaitForReferenceTicks(5, 10));
     EXPECT_EQ(t.ticks, stopped);
 }
 
@@ -50,8 +53,10 @@ TEST(Timer, newIntervalRestartsTheCountdownAndTheSameIntervalChangesNothing)
     timer.SetInterval(100000);
     timer.SetEnabled(true);
     QTest::qWait(60);
+    QElapsedTimer restarted;
+    restarted.start();
     timer.SetInterval(200000);
-    EXPECT_GT(timer.RemainingTime(), 199000);
+    EXPECT_GT(timer.RemainingTime(), 199000 - restarted.elapsed());
 
     QTest::qWait(60);
     timer.SetInterval(200000);
@@ -85,7 +90,7 @@ TEST(Timer, ticksKeepArrivingWhileABoxOpenedByATickIsUp)
         // The first tick "opens a box": a nested loop until the next tick arrives.
         ++depth;
         QEventLoop box;
-        QTimer::singleShot(2000, &box, &QEventLoop::quit);
+        QTimer::singleShot(ExpectedEventBound, &box, &QEventLoop::quit);
         QTimer check;
         QObject::connect(&check, &QTimer::timeout, &box, [&] {
             if (depths.size() > 1)
@@ -97,7 +102,7 @@ TEST(Timer, ticksKeepArrivingWhileABoxOpenedByATickIsUp)
     };
     timer.SetInterval(5);
     timer.SetEnabled(true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return depths.size() >= 2; }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return depths.size() >= 2; }, 2 * ExpectedEventBound));
     timer.SetEnabled(false);
     EXPECT_EQ(depths[0], 0);
     EXPECT_EQ(depths[1], 1);

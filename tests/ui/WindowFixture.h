@@ -4,6 +4,7 @@
 #include "FileDialogDouble.h"
 #include "Messages.h"
 #include "QtTestApp.h"
+#include "QtWaits.h"
 #include "RecordingBoxes.h"
 #include "Unit1.h"
 
@@ -39,7 +40,7 @@ protected:
         SetEditorLines(*form->memo_tape, tape);
     }
 
-    bool WaitForBoxes(const QString& text, int count, int timeout = 3000)
+    bool WaitForBoxes(const QString& text, int count, int timeout = ExpectedEventBound)
     {
         return QTest::qWaitFor([&] { return boxes.Count(text) >= count; }, timeout);
     }

@@ -18,7 +18,7 @@ TEST_F(WindowTest, windowHasItsCaptionPlaceSizeAndFont)
 {
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    (void)QTest::qWaitFor([&] { return form->frameGeometry() == QRect(192, 107, 696, 476); }, 1000);
+    (void)QTest::qWaitFor([&] { return form->frameGeometry() == QRect(192, 107, 696, 476); }, ExpectedEventBound);
     EXPECT_EQ(form->windowTitle(), "Quendal -- Turing Maschinen Simulation v1.0");
     EXPECT_EQ(form->frameGeometry(), QRect(192, 107, 696, 476));
     EXPECT_EQ(QFontMetrics(form->font()).height(), 13);
@@ -138,15 +138,15 @@ TEST_F(WindowTest, smallWindowScrollsItsContents)
     // loaded machine that can land after the resize below, so let it happen first.
     QTest::qWait(300);
     form->resize(300, 200);
-    QTest::qWait(20);
-    EXPECT_GT(scroller->horizontalScrollBar()->maximum(), 0);
-    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return scroller->horizontalScrollBar()->maximum() > 0 && scroller->verticalScrollBar()->maximum() > 0;
+    }, ExpectedEventBound));
     EXPECT_EQ(form->but_reset->geometry(), QRect(24, 256, 49, 25)); // controls keep their places
 
     form->resize(900, 700);
-    QTest::qWait(20);
-    EXPECT_EQ(scroller->horizontalScrollBar()->maximum(), 0);
-    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return scroller->horizontalScrollBar()->maximum() == 0 && scroller->verticalScrollBar()->maximum() == 0;
+    }, ExpectedEventBound));
 }
 
 TEST_F(WindowTest, machineGetsLogicalLinesHoweverTheEditorWraps)
