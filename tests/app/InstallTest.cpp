@@ -59,6 +59,8 @@ TEST_F(InstalledTree, holdsEveryFileAndNothingElse)
         "share/doc/quendal/README.md",
         "share/doc/quendal/copyright",
         "share/doc/quendal/changelog.gz",
+        "share/doc/quendal/examples/increment-program.txt",
+        "share/doc/quendal/examples/increment-tape.txt",
         "share/doc/quendal/examples/sample-program.txt",
         "share/doc/quendal/examples/sample-tape.txt",
         "share/doc/quendal/examples/sample-tests.txt",

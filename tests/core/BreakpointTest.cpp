@@ -3,6 +3,8 @@
 #include "Engine.h"
 #include "MacroEngine.h"
 
+#include "MachineFields.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,21 +14,6 @@
 namespace {
 
 using TBreaks = std::set<int64_t>;
-
-void ExpectSameFields(const TQuendal& expected, const TQuendal& actual, const std::string& context)
-{
-    EXPECT_EQ(actual.State, expected.State) << context;
-    EXPECT_EQ(actual.Steps, expected.Steps) << context;
-    EXPECT_EQ(actual.Position, expected.Position) << context;
-    EXPECT_EQ(actual.LastRead, expected.LastRead) << context;
-    EXPECT_EQ(actual.LastWritten, expected.LastWritten) << context;
-    EXPECT_EQ(actual.LastMoveLeft, expected.LastMoveLeft) << context;
-    EXPECT_EQ(actual.Current, expected.Current) << context;
-    EXPECT_EQ(actual.Halted, expected.Halted) << context;
-    EXPECT_EQ(actual.LastLine, expected.LastLine) << context;
-    EXPECT_EQ(actual.Tape.size(), expected.Tape.size()) << context;
-    EXPECT_TRUE(actual.Tape == expected.Tape) << context;
-}
 
 void Load(TQuendal& machine, const TLineList& program, const TLineList& tape)
 {

@@ -1,29 +1,14 @@
 #include "FastMachine.h"
 #include "SampleMachine.h"
 
+#include "MachineFields.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <random>
 
 namespace {
-
-void ExpectSameFields(const TQuendal& literal, const TQuendal& fast, const std::string& context)
-{
-    EXPECT_EQ(fast.Blank, literal.Blank) << context;
-    EXPECT_EQ(fast.Current, literal.Current) << context;
-    EXPECT_EQ(fast.State, literal.State) << context;
-    EXPECT_EQ(fast.Steps, literal.Steps) << context;
-    EXPECT_EQ(fast.Tape, literal.Tape) << context;
-    EXPECT_EQ(fast.Position, literal.Position) << context;
-    EXPECT_EQ(fast.LastRead, literal.LastRead) << context;
-    EXPECT_EQ(fast.LastWritten, literal.LastWritten) << context;
-    EXPECT_EQ(fast.LastMoveLeft, literal.LastMoveLeft) << context;
-    EXPECT_EQ(fast.StartState, literal.StartState) << context;
-    EXPECT_EQ(fast.EndState, literal.EndState) << context;
-    EXPECT_EQ(fast.Halted, literal.Halted) << context;
-    EXPECT_EQ(fast.LastLine, literal.LastLine) << context;
-}
 
 struct Counted {
     int messages = 0;

@@ -3,26 +3,13 @@
 #include "SampleMachine.h"
 #include "StepHistory.h"
 
+#include "MachineFields.h"
+
 #include <gtest/gtest.h>
 
 #include <random>
 
 namespace {
-
-void ExpectSameMachine(const TQuendal& expected, const TQuendal& actual, const std::string& context)
-{
-    EXPECT_EQ(actual.Current, expected.Current) << context;
-    EXPECT_EQ(actual.State, expected.State) << context;
-    EXPECT_EQ(actual.Steps, expected.Steps) << context;
-    EXPECT_EQ(actual.Position, expected.Position) << context;
-    EXPECT_EQ(actual.LastRead, expected.LastRead) << context;
-    EXPECT_EQ(actual.LastWritten, expected.LastWritten) << context;
-    EXPECT_EQ(actual.LastMoveLeft, expected.LastMoveLeft) << context;
-    EXPECT_EQ(actual.Halted, expected.Halted) << context;
-    EXPECT_EQ(actual.LastLine, expected.LastLine) << context;
-    EXPECT_TRUE(actual.Tape == expected.Tape) << context << ": " << actual.Tape.size() << " cells, expected "
-                                              << expected.Tape.size();
-}
 
 struct TProgramAndTape {
     TLineList program, tape;
@@ -104,7 +91,7 @@ TEST(StepHistory, goingBackGivesExactlyTheMachineOfFewerStepsOnRandomMachines)
             LoadStale(expected, m);
             while (expected.Steps < machine.Steps)
                 expected.Step();
-            ExpectSameMachine(expected, machine, "seed " + std::to_string(seed) + " round " + std::to_string(round));
+            ExpectSameFields(expected, machine, "seed " + std::to_string(seed) + " round " + std::to_string(round));
             for (int k = 0; round == 0 && k < 3 && !machine.Halted; ++k)
                 StepRecorded(machine, history);
             back = machine.Steps;
@@ -146,7 +133,7 @@ TEST(StepHistory, goesBackFromAFastRunOfMillionsOfStepsWithoutRecords)
         TFastMachine reference(expected);
         RunEngine(reference, TEngineKind::Step, run - k);
         reference.StoreInto(expected);
-        ExpectSameMachine(expected, machine, "back " + std::to_string(k));
+        ExpectSameFields(expected, machine, "back " + std::to_string(k));
     }
     EXPECT_GT(history.RecordCount(), 0u) << "the re-run leaves records for the next steps back";
 }

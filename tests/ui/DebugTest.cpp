@@ -5,6 +5,7 @@
 #include "SampleMachine.h"
 #include "StepHistory.h"
 #include "Strings.h"
+#include "MachineFields.h"
 #include "WindowFixture.h"
 
 #include <QAction>
@@ -76,20 +77,7 @@ protected:
         return machine;
     }
 
-    void ExpectMachineAsAfter(const TQuendal& want)
-    {
-        const TQuendal& got = *form->FMachine;
-        EXPECT_EQ(got.State, want.State);
-        EXPECT_EQ(got.Position, want.Position);
-        EXPECT_EQ(got.Steps, want.Steps);
-        EXPECT_EQ(got.Halted, want.Halted);
-        EXPECT_EQ(got.LastRead, want.LastRead);
-        EXPECT_EQ(got.LastWritten, want.LastWritten);
-        EXPECT_EQ(got.LastMoveLeft, want.LastMoveLeft);
-        EXPECT_EQ(got.LastLine, want.LastLine);
-        EXPECT_TRUE(got.Current == want.Current);
-        EXPECT_TRUE(got.Tape == want.Tape) << got.Tape.size() << " cells, expected " << want.Tape.size();
-    }
+    void ExpectMachineAsAfter(const TQuendal& want) { ExpectSameFields(want, *form->FMachine); }
 
     bool HeadCellVisible() const
     {

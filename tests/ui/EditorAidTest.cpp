@@ -238,8 +238,9 @@ TEST_F(EditorAidTest, theNewLabelUsesFreeSpaceAndTakesNoFocus)
     EXPECT_GE(reason.left(), 480);
     for (QWidget* control :
          form->lab_reason->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (control != form->lab_reason)
+        if (control != form->lab_reason) {
             EXPECT_FALSE(reason.intersects(control->geometry())) << control->metaObject()->className();
+        }
     }
     EXPECT_EQ(form->lab_reason->focusPolicy(), Qt::NoFocus);
 }

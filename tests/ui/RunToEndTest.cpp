@@ -1,6 +1,7 @@
 #include "RunToEnd.h"
 #include "SampleMachine.h"
 #include "Strings.h"
+#include "MachineFields.h"
 #include "WindowFixture.h"
 
 #include <new>
@@ -32,22 +33,6 @@ QStringList StatusOf(const TQuendal& m)
 {
     return {Q(m.State), QString::number(m.Position), QString::number(m.Steps), Q(m.LastRead), Q(m.LastWritten),
         m.LastMoveLeft ? "links" : "rechts"};
-}
-
-void ExpectSameMachine(const TQuendal& got, const TQuendal& want)
-{
-    EXPECT_EQ(got.State, want.State);
-    EXPECT_EQ(got.Position, want.Position);
-    EXPECT_EQ(got.Steps, want.Steps);
-    EXPECT_EQ(got.Halted, want.Halted);
-    EXPECT_EQ(got.LastRead, want.LastRead);
-    EXPECT_EQ(got.LastWritten, want.LastWritten);
-    EXPECT_EQ(got.LastMoveLeft, want.LastMoveLeft);
-    EXPECT_EQ(got.LastLine, want.LastLine);
-    EXPECT_EQ(got.Blank, want.Blank);
-    EXPECT_TRUE(got.Current == want.Current);
-    EXPECT_EQ(got.Tape.size(), want.Tape.size());
-    EXPECT_TRUE(got.Tape == want.Tape);
 }
 
 void ExpectBouncerAfter(const TQuendal& m, int64_t steps)
@@ -152,7 +137,7 @@ TEST_F(RunToEndTest, runsAFreshMachineToTheEndExactlyAsSteppingDoes)
         EXPECT_EQ(atBox, StatusOf(*want));
         EXPECT_FALSE(pictureAtBox); // drawn once the box is closed, as by a tick
         EXPECT_TRUE(form->img_tape->HasPicture());
-        ExpectSameMachine(*form->FMachine, *want);
+        ExpectSameFields(*want, *form->FMachine);
         EXPECT_FALSE(form->FRunToEnd->Running());
         EXPECT_FALSE(form->Timer->Enabled());
         EXPECT_EQ(form->but_pause->text(), "&Pause");
@@ -177,7 +162,7 @@ TEST_F(RunToEndTest, continuesAStartedMachineWithTheTimerPausedAndStartsAfreshOn
     UseProgram(SampleProgramLines(), {"1", "1", "0"});
     form->but_toend->click();
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 2, Long));
-    ExpectSameMachine(*form->FMachine, *Stepped());
+    ExpectSameFields(*Stepped(), *form->FMachine);
 }
 
 TEST_F(RunToEndTest, leftEdgeShowsTheMachineMessageThenProgramEnded)
@@ -199,7 +184,7 @@ TEST_F(RunToEndTest, leftEdgeShowsTheMachineMessageThenProgramEnded)
     EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, LeftEdge, 0}, {false, ProgramEnded, 0}}));
     EXPECT_EQ(atEnd, StatusOf(*want));
     EXPECT_EQ(atEnd[1], "-1");
-    ExpectSameMachine(*form->FMachine, *want);
+    ExpectSameFields(*want, *form->FMachine);
     EXPECT_EQ(CellColour(0), Silver); // no yellow cell with the head off the tape
 }
 
@@ -326,6 +311,6 @@ TEST_F(RunToEndTest, runStartedInsideAStepsBoxLeavesTheDisplayToTheRunsEnd)
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
     ASSERT_TRUE(DeliverQueuedEvents());
     EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, LeftEdge, 0}, {false, ProgramEnded, 0}}));
-    ExpectSameMachine(*form->FMachine, *Stepped());
+    ExpectSameFields(*Stepped(), *form->FMachine);
     EXPECT_EQ(Status(), QStringList({"2", "10", "11", "0", "0", "rechts"}));
 }
