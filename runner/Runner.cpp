@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "CheckReport.h"
+#include "DotReport.h"
 #include "Interrupt.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
@@ -193,12 +194,16 @@ int RunAll(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 0;
     }
 
-    const std::string& programFile = options->CheckFile ? *options->CheckFile : options->ProgramFile;
+    const std::string& programFile = options->CheckFile ? *options->CheckFile
+                                     : options->DotFile ? *options->DotFile
+                                                        : options->ProgramFile;
     std::unique_ptr<TProgramCache> program;
     try {
         TLineList lines = ReadInputLines(programFile, environment);
         if (options->CheckFile)
             return WriteCheckReport(out, programFile, lines);
+        if (options->DotFile)
+            return WriteDotReport(out, lines);
         program = std::make_unique<TProgramCache>(lines);
     } catch (const TFileError& failure) {
         WriteError(err, failure.what());

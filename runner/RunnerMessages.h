@@ -12,6 +12,7 @@ inline constexpr const char* ErrorPrefix = "quendal-run: ";
 inline constexpr const char* Usage =
     "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
     "        quendal-run --check PROGRAMM\n"
+    "        quendal-run --dot PROGRAMM\n"
     "\n"
     "F\xC3\xBChrt ein Quendal-Programm ohne Fenster auf einem Anfangsband aus:\n"
     "Programm und Band laden, zur\xC3\xBC" "cksetzen, dann Schritt f\xC3\xBCr Schritt bis zum Halt\n"
@@ -36,6 +37,8 @@ inline constexpr const char* Usage =
     "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
     "                       PROGRAMM:ZEILE: Warnung: TEXT oder PROGRAMM:ZEILE: Hinweis: TEXT\n"
     "                       (ohne ZEILE, wenn keine einzelne Zeile gemeint ist)\n"
+    "  --dot PROGRAMM       das Zustandsdiagramm des Programms in der Sprache DOT von\n"
+    "                       Graphviz ausgeben, nichts ausf\xC3\xBChren (etwa: | dot -Tsvg)\n"
     "  -h, --help           diese Hilfe zeigen\n"
     "  --version            die Versionsnummer zeigen\n"
     "\n"
@@ -70,6 +73,8 @@ inline constexpr const char* BadStepLimit =
 inline constexpr const char* BadEngine =
     "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
 inline constexpr const char* CheckWithTapes = "--check pr\xC3\xBC" "ft nur ein Programm und nimmt keine B\xC3\xA4nder.";
+inline constexpr const char* DotWithTapes = "--dot zeichnet nur ein Programm und nimmt keine B\xC3\xA4nder.";
+inline constexpr const char* CheckWithDot = "--check und --dot k\xC3\xB6nnen nicht zusammen verwendet werden.";
 using msg::UnknownOption;
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";

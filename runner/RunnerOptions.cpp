@@ -101,6 +101,11 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             if (!takeValue(program))
                 return std::nullopt;
             options.CheckFile = program;
+        } else if (arg == "--dot") {
+            std::string program;
+            if (!takeValue(program))
+                return std::nullopt;
+            options.DotFile = program;
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
@@ -137,9 +142,13 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
 
     if (options.Help || options.Version)
         return options;
-    if (options.CheckFile) {
+    if (options.CheckFile && options.DotFile) {
+        error = runmsg::CheckWithDot;
+        return std::nullopt;
+    }
+    if (options.CheckFile || options.DotFile) {
         if (!files.empty()) {
-            error = runmsg::CheckWithTapes;
+            error = options.CheckFile ? runmsg::CheckWithTapes : runmsg::DotWithTapes;
             return std::nullopt;
         }
         return options;

@@ -21,6 +21,7 @@ struct TRunnerOptions {
     TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
     std::optional<std::string> CheckFile; // --check: only this program is checked, nothing runs
+    std::optional<std::string> DotFile;   // --dot: only this program's state diagram is printed
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;
