@@ -24,6 +24,7 @@ class QScrollArea;
 class TRunToEnd;
 struct TRunToEndResult;
 class TProgramEditorAid;
+class TDiagramWindow;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -75,6 +76,9 @@ public:
     QLabel* lab_reason;
     // Findings, visible tabs and the executed line in memo_program.
     TProgramEditorAid* FProgramAid;
+    // "Diagramm" and the state diagram window it opens (Unit1Diagram.cpp).
+    QPushButton* but_diagram;
+    TDiagramWindow* FDiagram;
 
     void FormCreate();
     void FormDestroy();
@@ -89,6 +93,7 @@ public:
     void Tapespeichern1Click();
     void Tapeladen1Click();
     void but_toendClick();
+    void but_diagramClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
     // load items do, a failure in the error box; the open dialog then offers the last one.
@@ -135,6 +140,10 @@ private:
     void ForgetHaltReasonAndLine();
     void LoadMachine();
     void CreateRunToEnd();
+    void CreateDiagram(TFileDialogRunner& dialogs);
+    void ShowLoadedInDiagram(const TLineList& program);
+    void ShowStepInDiagram();
+    void ShowRunStateInDiagram(const QString& state);
     bool RunningToEnd() const;
     bool StopRunToEnd();
     void ShowRunToEndResult(const TRunToEndResult& result);

@@ -79,6 +79,7 @@ void TForm1::ShowStepResult()
     if (RunningToEnd())
         return;
     ShowStatus();
+    ShowStepInDiagram();
     ShowHaltReasonAndLine();
     if (FMachine->Halted) {
         Timer->SetEnabled(false);
@@ -98,8 +99,10 @@ void TForm1::edt_intervalChange()
 
 void TForm1::LoadMachine()
 {
-    FMachine->LoadProgram(EditorLines(*memo_program));
+    const TLineList program = EditorLines(*memo_program);
+    FMachine->LoadProgram(program);
     FMachineLoaded = true;
+    ShowLoadedInDiagram(program);
     // The view goes on showing the old tape until the next step; LoadTape
     // replaces the machine's tape anyway, so take it instead of copying it.
     if (img_tape->HasPicture() && !FShownTape) {

@@ -111,13 +111,13 @@ TEST_F(RunToEndTest, buttonSitsRightOfPauseWithItsCaptionAndName)
     form->show();
     form->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
-    // Last in the tab order: after the interval field, then round to the program editor.
+    // After the interval field in the tab order (only "Diagramm" follows it).
     form->edt_interval->setFocus();
     QTest::keyClick(form->edt_interval, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), form->but_toend);
     QTest::keyClick(form->but_toend, Qt::Key_Tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->memo_program);
-    QTest::keyClick(form->memo_program, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), form->but_diagram);
+    QTest::keyClick(form->but_diagram, Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(QApplication::focusWidget(), form->but_toend);
     QTest::keyClick(form.get(), Qt::Key_E, Qt::AltModifier);
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));

@@ -112,7 +112,7 @@ TEST_F(WindowTest, tabWalksTheTabOrderFromTheProgramEditorAndTypesNoTab)
     const QString program = form->memo_program->toPlainText();
 
     const std::vector<QWidget*> order = {form->but_reset, form->but_start, form->but_pause, form->memo_tape,
-        form->Button1, form->edt_interval, form->but_toend, form->memo_program};
+        form->Button1, form->edt_interval, form->but_toend, form->but_diagram, form->memo_program};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();
