@@ -37,8 +37,8 @@ public:
     // On the window's thread, once per Start that no later Start replaced.
     std::function<void(std::shared_ptr<const TDiagramResult>)> OnDone;
 
-    static constexpr size_t MaxStates = 2000;
-    static constexpr size_t MaxEdges = 4000;
+    static constexpr size_t MaxStates = 300;
+    static constexpr size_t MaxEdges = 600;
 
 private:
     std::chrono::milliseconds FBudget{2000};
