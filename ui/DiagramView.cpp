@@ -5,6 +5,7 @@
 #include <QGraphicsPolygonItem>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QWheelEvent>
 
 #include <cmath>
@@ -77,7 +78,6 @@ TDiagramView::TDiagramView(QWidget* parent) : QGraphicsView(parent)
 
 void TDiagramView::ShowDiagram(std::shared_ptr<const TDiagramResult> result)
 {
-    const bool first = !FResult;
     scene()->clear();
     FStateItems.clear();
     FEdgeItems.clear();
@@ -94,7 +94,7 @@ void TDiagramView::ShowDiagram(std::shared_ptr<const TDiagramResult> result)
         AddEdge(i);
     for (size_t i = 0; i < layout.States.size(); ++i)
         AddState(i);
-    if (first)
+    if (FFitting)
         FitToWindow();
     Highlight(FState, FLine);
 }
@@ -208,12 +208,14 @@ QPoint TDiagramView::StatePoint(size_t state) const
 
 void TDiagramView::ZoomBy(double factor)
 {
+    FFitting = false;
     const double zoom = std::clamp(Zoom() * factor, 0.05, 8.0);
     setTransform(QTransform::fromScale(zoom * ScreenScale, zoom * ScreenScale));
 }
 
 void TDiagramView::FitToWindow()
 {
+    FFitting = true;
     fitInView(sceneRect(), Qt::KeepAspectRatio);
     if (Zoom() > 1.5) // a small diagram is not blown up beyond reading size
         setTransform(QTransform::fromScale(1.5 * ScreenScale, 1.5 * ScreenScale));
@@ -227,6 +229,13 @@ void TDiagramView::wheelEvent(QWheelEvent* event)
     }
     ZoomBy(std::pow(1.0015, event->angleDelta().y()));
     event->accept();
+}
+
+void TDiagramView::resizeEvent(QResizeEvent* event)
+{
+    QGraphicsView::resizeEvent(event);
+    if (FFitting && FResult)
+        FitToWindow();
 }
 
 void TDiagramView::mousePressEvent(QMouseEvent* event)

@@ -39,6 +39,7 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
@@ -54,6 +55,7 @@ private:
     int FLitEdge = -1;
     std::string FState;
     int64_t FLine = 0;
+    bool FFitting = true; // the diagram follows the window's size until the user zooms
 
     void AddState(size_t index);
     void AddEdge(size_t index);
