@@ -10,13 +10,6 @@ namespace {
 
 std::mutex GraphvizTurn;
 
-// One context for the process: creating it loads the plugin configuration.
-GVC_t* Context()
-{
-    static GVC_t* const context = gvContext();
-    return context;
-}
-
 struct TGraphCloser {
     void operator()(Agraph_t* graph) const { agclose(graph); }
 };
@@ -91,6 +84,12 @@ void Collect(Agraph_t* graph, TDiagramLayout& layout)
 
 } // namespace
 
+GVC_t* SharedGraphvizContext()
+{
+    static GVC_t* const context = gvContext();
+    return context;
+}
+
 TDiagramLayout LayOutDiagram(const TStateDiagram& diagram)
 {
     const std::string dot = DiagramDotText(diagram);
@@ -99,7 +98,7 @@ TDiagramLayout LayOutDiagram(const TStateDiagram& diagram)
     layout.Edges.resize(diagram.Edges.size());
 
     const std::lock_guard turn(GraphvizTurn);
-    GVC_t* context = Context();
+    GVC_t* context = SharedGraphvizContext();
     const std::unique_ptr<Agraph_t, TGraphCloser> graph(agmemread(dot.c_str()));
     if (!graph)
         throw TLayoutError("Graphviz cannot read the diagram");

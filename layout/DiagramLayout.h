@@ -47,3 +47,8 @@ public:
 // Lays the diagram out with Graphviz's dot. Graphviz keeps global state, so calls
 // from several threads take turns. Throws TLayoutError when Graphviz fails.
 TDiagramLayout LayOutDiagram(const TStateDiagram& diagram);
+
+// The process's one Graphviz context, never freed: Graphviz's text measuring keeps
+// state that a freed context would leave dangling for the next one. Not for
+// concurrent use with LayOutDiagram.
+struct GVC_s* SharedGraphvizContext();

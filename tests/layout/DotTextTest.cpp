@@ -29,13 +29,11 @@ struct TReadBack {
 TReadBack ParseAndLayOut(const std::string& dot)
 {
     TReadBack result;
-    GVC_t* context = gvContext();
+    GVC_t* context = SharedGraphvizContext();
     Agraph_t* graph = agmemread(dot.c_str());
     EXPECT_NE(graph, nullptr) << dot;
-    if (!graph) {
-        gvFreeContext(context);
+    if (!graph)
         return result;
-    }
     EXPECT_EQ(gvLayout(context, graph, "dot"), 0);
     for (Agnode_t* node = agfstnode(graph); node; node = agnxtnode(graph, node)) {
         result.NodeTexts[agnameof(node)] = DrawnText(ND_label(node));
@@ -45,7 +43,6 @@ TReadBack ParseAndLayOut(const std::string& dot)
     }
     gvFreeLayout(context, graph);
     agclose(graph);
-    gvFreeContext(context);
     return result;
 }
 
