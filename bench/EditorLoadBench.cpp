@@ -4,6 +4,7 @@
 //   QT_QPA_PLATFORM=offscreen quendal-editor-load-bench [CELLS]   (default 31,457,280: 60 MiB)
 #include "EditorFiles.h"
 #include "MessageBoxes.h"
+#include "QuietWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -21,19 +22,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-class TSilentBoxes : public IMessageBoxes {
-public:
-    void ShowMessage(const QString&) override {}
-    void ShowError(const QString&) override {}
-    TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
-    bool AskTexts(const QString&, const QString&, QString&, const QString&, QString&) override { return false; }
-};
-
-class TNoDialogs : public TFileDialogRunner {
-public:
-    std::optional<TFileDialogChoice> Run(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-};
 
 struct TTimes {
     double Wall = 0, Cpu = 0;
@@ -82,7 +70,7 @@ int main(int argc, char* argv[])
         std::ofstream(path, std::ios::binary) << text;
     }
 
-    TSilentBoxes boxes;
+    TQuietBoxes boxes;
     TNoDialogs dialogs;
     TForm1 form(boxes, dialogs);
     form.show();

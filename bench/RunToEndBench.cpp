@@ -4,6 +4,7 @@
 #include "EditorLines.h"
 #include "Engine.h"
 #include "MessageBoxes.h"
+#include "QuietWindow.h"
 #include "RunToEnd.h"
 #include "Unit1.h"
 
@@ -22,24 +23,6 @@
 #include <functional>
 
 namespace {
-
-class TCountingBoxes : public IMessageBoxes {
-public:
-    int Shown = 0;
-    void ShowMessage(const QString&) override { ++Shown; }
-    void ShowError(const QString& text) override
-    {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-        std::exit(1);
-    }
-    TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
-    bool AskTexts(const QString&, const QString&, QString&, const QString&, QString&) override { return false; }
-};
-
-class TNoDialogs : public TFileDialogRunner {
-public:
-    std::optional<TFileDialogChoice> Run(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-};
 
 // Writes one "x" per round and shifts a binary counter of Bits cells one cell
 // to the right behind it, until the counter is down to zero: Count rounds of
@@ -83,7 +66,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     const int64_t cells = argc > 1 ? std::atoll(argv[1]) : 10'000'000;
 
-    TCountingBoxes boxes;
+    TQuietBoxes boxes;
     TNoDialogs dialogs;
     TForm1 form(boxes, dialogs);
     form.show();
@@ -105,10 +88,12 @@ int main(int argc, char** argv)
 
     const double run = Milliseconds([&] {
         form.but_toend->click();
-        while (boxes.Shown == 0)
+        while (boxes.Shown == 0 && boxes.Errors == 0)
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     ticker.stop();
+    if (boxes.Errors > 0)
+        return 1;
     QApplication::processEvents();
 
     const double step = Milliseconds([&] {

@@ -1,6 +1,7 @@
 // The window's tick handler on tapes of growing length: a step, the status
 // display and the visible part of the tape view, painted as the window paints it.
 #include "MessageBoxes.h"
+#include "QuietWindow.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -8,19 +9,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class TSilentBoxes : public IMessageBoxes {
-public:
-    void ShowMessage(const QString&) override {}
-    void ShowError(const QString&) override {}
-    TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
-    bool AskTexts(const QString&, const QString&, QString&, const QString&, QString&) override { return false; }
-};
-
-class TNoDialogs : public TFileDialogRunner {
-public:
-    std::optional<TFileDialogChoice> Run(QWidget*, const TFileDialogRequest&) override { return std::nullopt; }
-};
 
 // Walks to and fro between the two end cells for ever; the tape never grows.
 TLineList Bouncer() { return {"*b\t_\t_,r\ta", "a\tx\tx,r\ta", "a\t_\t_,l\tc", "c\tx\tx,l\tc", "c\t_\t_,r\ta"}; }
@@ -31,7 +19,7 @@ void TimerTick(benchmark::State& state)
     TLineList tape(cells, "x");
     tape.front() = tape.back() = "_";
 
-    TSilentBoxes boxes;
+    TQuietBoxes boxes;
     TNoDialogs dialogs;
     TForm1 form(boxes, dialogs);
     form.show();

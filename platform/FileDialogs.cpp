@@ -20,8 +20,11 @@ void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     // AnyFile on open too: a name that does not exist is the loader's failure to report.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({QString::fromUtf8(pmsg::TextFilesFilter), QString::fromUtf8(pmsg::AllFilesFilter)});
-    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    if (request.Filters.isEmpty())
+        dialog.setNameFilters({QString::fromUtf8(pmsg::TextFilesFilter), QString::fromUtf8(pmsg::AllFilesFilter)});
+    else
+        dialog.setNameFilters(request.Filters);
+    dialog.setDefaultSuffix(request.DefaultSuffix.isEmpty() ? QStringLiteral("txt") : request.DefaultSuffix);
     if (!request.Filter.isEmpty())
         dialog.selectNameFilter(request.Filter);
     if (!request.FileName.isEmpty())

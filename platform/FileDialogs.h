@@ -13,6 +13,7 @@
 // cancelled dialog keeps what it had, and the two dialogs never share what they keep.
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ struct TFileDialogRequest {
     QString Filter;   // empty: the first filter
     // Ask before an existing file is replaced (the dialog's own question).
     bool ConfirmOverwrite = false;
+    // Empty: text files and all files, suffix "txt".
+    QStringList Filters = {};
+    QString DefaultSuffix = {};
     bool operator==(const TFileDialogRequest&) const = default;
 };
 
@@ -43,7 +47,7 @@ class TFileDialogMemory {
 public:
     explicit TFileDialogMemory(TFileDialogKind kind) : Kind(kind) {}
     // A save asks before replacing a file: the shared dialog may offer the other editor's file.
-    TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter, Kind == TFileDialogKind::Save}; }
+    TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter, Kind == TFileDialogKind::Save, {}, {}}; }
     void Remember(const TFileDialogChoice& choice);
     void RememberFile(const QString& fileName) { FileName = fileName; }
 

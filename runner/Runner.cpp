@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include "CheckReport.h"
+#include "DotReport.h"
 #include "Interrupt.h"
 #include "LongRun.h"
 #include "ProgramLines.h"
@@ -236,10 +237,12 @@ int RunAll(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (options->CheckFile)
         return CheckPrograms(options->ProgramFiles, environment, out, err);
 
-    const std::string& programFile = options->ProgramFile;
+    const std::string& programFile = options->DotFile ? *options->DotFile : options->ProgramFile;
     std::unique_ptr<TProgramCache> program;
     try {
         TLineList lines = ReadInputLines(programFile, environment);
+        if (options->DotFile)
+            return WriteDotReport(out, lines);
         if (const auto line = LineWithoutInstruction(lines, options->BreakLines)) {
             WriteError(err, runmsg::Format(runmsg::BreakNoInstruction, std::to_string(*line)));
             return ExitUsage;

@@ -13,6 +13,7 @@ inline constexpr const char* Usage =
     "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
     "        quendal-run --check PROGRAMM [PROGRAMM...]\n"
     "        quendal-run --tests DATEI [--csv | --json] PROGRAMM [PROGRAMM...]\n"
+    "        quendal-run --dot PROGRAMM\n"
     "\n"
     "F\xC3\xBChrt ein Quendal-Programm ohne Fenster auf einem Anfangsband aus:\n"
     "Programm und Band laden, zur\xC3\xBC" "cksetzen, dann Schritt f\xC3\xBCr Schritt bis zum Halt\n"
@@ -44,6 +45,8 @@ inline constexpr const char* Usage =
     "                       PROGRAMM: N von M F\xC3\xA4llen bestanden\n"
     "  --csv                mit --tests je Programm und Fall eine CSV-Zeile (RFC 4180)\n"
     "                       ausgeben; --json gibt je Programm und Fall ein JSON-Objekt aus\n"
+    "  --dot PROGRAMM       das Zustandsdiagramm des Programms in der Sprache DOT von\n"
+    "                       Graphviz ausgeben, nichts ausf\xC3\xBChren (etwa: | dot -Tsvg)\n"
     "  -h, --help           diese Hilfe zeigen\n"
     "  --version            die Versionsnummer zeigen\n"
     "\n"
@@ -83,6 +86,8 @@ inline constexpr const char* BadBreakLine =
     "Ung\xC3\xBCltige Zeile \"%1\" f\xC3\xBCr --break: erwartet wird die Nummer einer Programmzeile.";
 inline constexpr const char* BreakNoInstruction =
     "Zeile %1 enth\xC3\xA4lt keinen Befehl: --break braucht die Zeile eines Befehls.";
+inline constexpr const char* DotWithTapes = "--dot zeichnet nur ein Programm und nimmt keine B\xC3\xA4nder.";
+inline constexpr const char* CheckWithDot = "--check und --dot k\xC3\xB6nnen nicht zusammen verwendet werden.";
 using msg::UnknownOption;
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";

@@ -130,6 +130,11 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             options.TestsFile = file;
         } else if (arg == "--csv") {
             options.Csv = true;
+        } else if (arg == "--dot") {
+            std::string program;
+            if (!takeValue(program))
+                return std::nullopt;
+            options.DotFile = program;
         } else if (arg == "--tape-out") {
             if (!takeValue(options.TapeOut))
                 return std::nullopt;
@@ -176,11 +181,22 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
 
     if (options.Help || options.Version)
         return options;
+    if (options.CheckFile && options.DotFile) {
+        error = runmsg::CheckWithDot;
+        return std::nullopt;
+    }
     if (options.CheckFile || options.TestsFile)
         return ProgramsOnly(options, files, error);
     if (options.Csv) {
         error = runmsg::CsvWithoutTests;
         return std::nullopt;
+    }
+    if (options.DotFile) {
+        if (!files.empty()) {
+            error = runmsg::DotWithTapes;
+            return std::nullopt;
+        }
+        return options;
     }
     if (options.Json && options.Trace) {
         error = runmsg::TraceWithJson;

@@ -26,6 +26,7 @@ struct TRunnerOptions {
     std::optional<std::string> TestsFile; // --tests: its cases run on every program
     bool Csv = false;
     std::vector<std::string> ProgramFiles; // with --check or --tests: every program named
+    std::optional<std::string> DotFile; // --dot: only this program's state diagram is printed
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;

@@ -27,6 +27,7 @@ struct TRunToEndResult;
 class TProgramEditorAid;
 class TStepHistory;
 class TTestRunWindow;
+class TDiagramWindow;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -90,6 +91,9 @@ public:
     // "Tests ausführen…" in pop_program and its results window (Unit1Tests.cpp).
     QAction* TestsItem = nullptr;
     TTestRunWindow* FTestWindow = nullptr;
+    // "Diagramm" and the state diagram window it opens (Unit1Diagram.cpp).
+    QPushButton* but_diagram;
+    TDiagramWindow* FDiagram;
 
     void FormCreate();
     void FormDestroy();
@@ -110,6 +114,7 @@ public:
     void act_tapefromwordClick();
     void act_copytapewordClick();
     void TestsItemClick();
+    void but_diagramClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
     // load items do, a failure in the error box; the open dialog then offers the last one.
@@ -174,6 +179,10 @@ private:
     void ForgetHaltReasonAndLine();
     void LoadMachine();
     void CreateRunToEnd();
+    void CreateDiagram(TFileDialogRunner& dialogs);
+    void ShowLoadedInDiagram(const TLineList& program);
+    void ShowStepInDiagram();
+    void ShowRunStateInDiagram(const QString& state);
     bool RunningToEnd() const;
     bool StopRunToEnd();
     void ShowRunToEndResult(const TRunToEndResult& result);

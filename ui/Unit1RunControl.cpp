@@ -99,6 +99,7 @@ void TForm1::ShowStepResult()
     if (RunningToEnd())
         return;
     ShowStatus();
+    ShowStepInDiagram();
     ShowHaltReasonAndLine();
     if (FMachine->Halted) {
         Timer->SetEnabled(false);
@@ -123,8 +124,10 @@ void TForm1::LoadMachine()
     // without them must not start in a state of the one loaded before.
     FMachine->StartState.clear();
     FMachine->EndState.clear();
-    FMachine->LoadProgram(EditorLines(*memo_program));
+    const TLineList program = EditorLines(*memo_program);
+    FMachine->LoadProgram(program);
     FMachineLoaded = true;
+    ShowLoadedInDiagram(program);
     // The view goes on showing the old tape until the next step; LoadTape
     // replaces the machine's tape anyway, so take it instead of copying it.
     if (img_tape->HasPicture() && !FShownTape) {

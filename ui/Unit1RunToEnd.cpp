@@ -90,4 +90,5 @@ void TForm1::ShowRunProgress(const QString& state, int64_t steps)
 {
     SetLabel(lab_state, state);
     SetLabel(lab_count, QString::number(steps));
+    ShowRunStateInDiagram(state);
 }

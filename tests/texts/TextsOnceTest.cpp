@@ -54,7 +54,8 @@ void CollectTexts(const std::string& path, std::map<std::string, std::vector<std
 TEST(Texts, everyTextIsDefinedOnce)
 {
     std::map<std::string, std::vector<std::string>> texts;
-    for (const char* header : {"core/Messages.h", "runner/RunnerMessages.h", "platform/PlatformMessages.h", "ui/Strings.h"})
+    for (const char* header : {"core/Messages.h", "runner/RunnerMessages.h", "platform/PlatformMessages.h", "ui/Strings.h",
+                               "ui/DiagramStrings.h"})
         CollectTexts(std::string(QUENDAL_SOURCE_DIR) + "/" + header, texts);
     ASSERT_GT(texts.size(), 50u); // the reading found the headers' texts
     for (const auto& [text, names] : texts)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "DiagramLayouter.h"
+#include "FileDialogs.h"
+#include "LineList.h"
+
+#include <QWidget>
+
+#include <chrono>
+#include <functional>
+
+class IMessageBoxes;
+class QAction;
+class QLabel;
+class QStackedLayout;
+class TDiagramView;
+
+// The separate window "Zustandsdiagramm": the loaded program as a state diagram,
+// laid out off the window's thread once per program, highlighted after each step.
+class TDiagramWindow : public QWidget {
+    Q_OBJECT
+public:
+    TDiagramWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs, QWidget* parent = nullptr);
+
+    // The program to draw; laid out now if the window is shown, else when it is.
+    void SetProgram(const TLineList& program);
+    void ShowMachine(const std::string& state, int64_t line);
+    void SetLayoutBudget(std::chrono::milliseconds budget) { FLayouter->SetBudget(budget); }
+
+    TDiagramView* View() const { return FView; }
+    QLabel* Message() const { return FMessage; }
+    QAction* SaveImageAction() const { return FSaveImage; }
+    bool ShowsDiagram() const;
+
+    std::function<void(int64_t line)> OnLineClicked;
+
+signals:
+    // The window shows the diagram of the last program, or says why it cannot.
+    void LayoutFinished();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    IMessageBoxes& FBoxes;
+    TFileDialogRunner& FDialogs;
+    QString FImageFile;
+    QString FImageFilter;
+    TDiagramLayouter* FLayouter;
+    TDiagramView* FView;
+    QLabel* FMessage;
+    QStackedLayout* FStack;
+    QAction* FSaveImage;
+    TLineList FProgram;
+    bool FLaidOut = false;
+
+    void LayOutIfShown();
+    void ShowResult(std::shared_ptr<const TDiagramResult> result);
+    void ShowText(const char* text);
+    void AddZoomKeys();
+    void SaveImage();
+    bool WriteImage(const QString& path, bool svg);
+};
