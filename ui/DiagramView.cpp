@@ -141,6 +141,10 @@ void TDiagramView::AddEdge(size_t index)
                              place.LabelCenter.Y - place.LabelHeight / 2 + lineHeight * (double(i) + 0.5));
         auto* text = CenteredText(*scene(), QString::fromStdString(edge.Labels[i]), center, 10);
         text->setData(LineKey, qlonglong(edge.Lines[i]));
+        // Over the curves, on a pale ground: a curve through the label would hide a "_".
+        auto* ground = scene()->addRect(text->sceneBoundingRect(), Qt::NoPen, QColor(255, 255, 255, 210));
+        ground->setZValue(1);
+        text->setZValue(2);
         labels.push_back(text);
         FEdgeOfLine.emplace(edge.Lines[i], int(index));
     }
