@@ -34,6 +34,29 @@ void Layout(benchmark::State& state)
 }
 BENCHMARK(Layout)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// States in a row as sweeping machines have them: each loops over one symbol, moves on at
+// another and goes back at a third; three edges per state.
+TLineList Chain(int states)
+{
+    TLineList program;
+    for (int i = 0; i < states; ++i) {
+        const std::string name = "q" + std::to_string(i);
+        program.push_back((i == 0 ? "*" : "") + name + "\t1\t1,r\t" + name);
+        program.push_back(name + "\t0\t1,r\tq" + std::to_string((i + 1) % states));
+        program.push_back(name + "\t_\t_,l\tq" + std::to_string(i > 0 ? i - 1 : 0));
+    }
+    return program;
+}
+
+void LayoutChain(benchmark::State& state)
+{
+    const TStateDiagram diagram = BuildStateDiagram(Chain(int(state.range(0))));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayOutDiagram(diagram));
+    state.counters["edges"] = double(diagram.Edges.size());
+}
+BENCHMARK(LayoutChain)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 // Walks to and fro between the two end cells; 4 states, 5 edges.
 TLineList Bouncer() { return {"*b\t_\t_,r\ta", "a\tx\tx,r\ta", "a\t_\t_,l\tc", "c\tx\tx,l\tc", "c\t_\t_,r\ta"}; }
 
