@@ -17,6 +17,9 @@ public:
         static char* argv[] = {name, nullptr};
         // Settings go to a folder of this test program's own: none of the user's, none another test's.
         qputenv("XDG_CONFIG_HOME", FConfig.path().toLocal8Bit());
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen"); // headless, wherever it runs
+
         FApp = std::make_unique<QApplication>(argc, argv);
     }
     void TearDown() override { FApp.reset(); }
