@@ -321,13 +321,14 @@ TEST_F(DebugTest, stepBackGivesExactlyTheMachineAndDisplayOfFewerSteps)
     ExpectMachineAsAfter(*SteppedCopy(1));
 }
 
-TEST_F(DebugTest, stepBackWorksAfterBisEndeOfMillionsOfStepsAndAfterATimerRun)
+TEST_F(DebugTest, stepBackWorksAfterBisEndeAndAfterATimerRun)
 {
-    UseProgram(Walker, Ones(1'500'000));
+    // Long enough that the way back runs on the worker, short enough for the sanitizers.
+    UseProgram(Walker, Ones(200'000));
     form->but_toendClick();
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
     const int64_t total = form->FMachine->Steps;
-    ASSERT_EQ(total, 1'500'002);
+    ASSERT_EQ(total, 200'002);
     for (int64_t back = 1; back <= 3; ++back) {
         form->but_back->click();
         if (back == 1) {
@@ -339,7 +340,7 @@ TEST_F(DebugTest, stepBackWorksAfterBisEndeOfMillionsOfStepsAndAfterATimerRun)
         EXPECT_EQ(form->lab_count->text(), QString::number(total - back));
     }
     EXPECT_FALSE(form->FMachine->Halted);
-    EXPECT_EQ(form->FMachine->Tape[1'499'999], "1") << "the write of step 1,500,000 is undone";
+    EXPECT_EQ(form->FMachine->Tape[199'999], "1") << "the write of step 200,000 is undone";
     EXPECT_EQ(boxes.Count(ProgramEnded), 1) << "going back shows no box";
 
     // Pause stops a long way back where it stands, a machine of plain stepping all the same.
