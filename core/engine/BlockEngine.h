@@ -33,7 +33,7 @@ public:
     // Moves made, whole blocks and single steps alike, plus the steps spent working moves out.
     int64_t Work() const { return FWork; }
 
-private:
+protected:
     enum class TSide : uint8_t { Left, Right };
     enum class TExit : uint8_t { Left, Right, Stepwise }; // Stepwise: halts, loops or runs long inside
 

@@ -8,6 +8,7 @@ std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
 {
     switch (kind) {
     case TEngineKind::Macro:
+    case TEngineKind::Rules: // until the rule engine joins
         return std::make_unique<TMacroEngine>(machine);
     case TEngineKind::Auto:
         return std::make_unique<TAutoEngine>(machine);

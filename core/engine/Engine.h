@@ -7,9 +7,10 @@
 #include <string>
 
 // How a TFastMachine is run: Step goes one step at a time, Macro crosses whole
-// blocks of cells per move, Auto starts stepping and uses blocks while they pay.
+// blocks of cells per move, Rules applies proven rules over those blocks, Auto
+// starts stepping and uses blocks and rules while they pay.
 // Every engine ends with the fields and tape that stepping would give.
-enum class TEngineKind { Step, Macro, Auto };
+enum class TEngineKind { Step, Macro, Auto, Rules };
 
 // One run of a TFastMachine. The engine may keep the tape in its own form while
 // it runs; Sync writes it back into the machine, which must outlive the engine
@@ -27,6 +28,9 @@ public:
     virtual const std::string& State() const = 0;
     // Brings the machine's fields and tape up to the steps made so far.
     virtual void Sync() = 0;
+    // Not empty once the engine has proven that the machine never halts: what it
+    // found, in the user's words. Run then stops where the proof was complete.
+    virtual std::string NeverHalts() const { return {}; }
 };
 
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind);
