@@ -1,5 +1,6 @@
 #include "TestCase.h"
 
+#include "RunSlices.h"
 #include "Engine.h"
 #include "FastMachine.h"
 #include "Messages.h"
@@ -98,10 +99,12 @@ std::optional<TCaseResult> TTestProgram::Run(const TTestCase& test, const std::f
         auto program = ProgramFor(tape.Blank());
         TFastMachine machine(std::move(program), std::move(tape));
         const auto engine = MakeEngine(machine, TEngineKind::Auto);
+        TRunSlices slices(Slice);
         while (!engine->Halted() && engine->Steps() < test.StepLimit) {
             if (stop && stop())
                 return std::nullopt;
-            engine->Run(engine->Steps() + std::min(Slice, test.StepLimit - engine->Steps()));
+            engine->Run(slices.Next(engine->Steps(), test.StepLimit));
+            slices.Ran();
         }
         engine->Sync();
         result.Reason = HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());

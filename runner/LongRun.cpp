@@ -1,5 +1,6 @@
 #include "LongRun.h"
 
+#include "RunSlices.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
 #include "TraceWriter.h"
@@ -79,13 +80,15 @@ TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TR
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
     TProgress progress(err, settings.Progress && environment.ErrIsTerminal);
     const auto engine = MakeEngine(machine, settings.Engine);
+    TRunSlices slices(Slice);
 
     while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
         if (interrupted()) {
             engine->Sync();
             return TRunEnd::Interrupted;
         }
-        engine->Run(engine->Steps() + std::min(Slice, settings.MaxSteps - engine->Steps()));
+        engine->Run(slices.Next(engine->Steps(), settings.MaxSteps));
+        slices.Ran();
         progress.Update(engine->Steps());
     }
     engine->Sync();

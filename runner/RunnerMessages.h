@@ -29,9 +29,10 @@ inline constexpr const char* Usage =
     "                       (1, 2, ...) ersetzt wird; eine alte Datei wird erst ersetzt,\n"
     "                       wenn das ganze Band geschrieben ist\n"
     "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
-    "  --engine step|macro|auto\n"
+    "  --engine step|macro|rules|auto\n"
     "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
-    "                       Zellen, auto (Vorgabe) w\xC3\xA4hlt selbst; das Ergebnis ist stets\n"
+    "                       Zellen, rules mit bewiesenen Regeln \xC3\xBC" "ber den Bl\xC3\xB6" "cken,\n"
+    "                       auto (Vorgabe) w\xC3\xA4hlt selbst; das Ergebnis ist stets\n"
     "                       dasselbe (mit --trace immer Schritt f\xC3\xBCr Schritt)\n"
     "  --break N            nach dem ersten Schritt anhalten, der einen Befehl aus Zeile N\n"
     "                       des Programms ausf\xC3\xBChrt (mehrfach m\xC3\xB6glich; Exit-Status 3)\n"
@@ -81,7 +82,7 @@ inline constexpr const char* StandardInputTwice =
 inline constexpr const char* BadStepLimit =
     "Ung\xC3\xBCltige Schrittgrenze \"%1\": erwartet wird eine ganze Zahl von 0 bis 9223372036854775807.";
 inline constexpr const char* BadEngine =
-    "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro oder auto.";
+    "Unbekanntes Verfahren \"%1\" f\xC3\xBCr --engine: erwartet wird step, macro, rules oder auto.";
 inline constexpr const char* BadBreakLine =
     "Ung\xC3\xBCltige Zeile \"%1\" f\xC3\xBCr --break: erwartet wird die Nummer einer Programmzeile.";
 inline constexpr const char* BreakNoInstruction =

@@ -22,7 +22,7 @@ bool ParseStepLimit(const std::string& text, int64_t& value)
 bool ParseEngine(const std::string& text, TEngineKind& kind)
 {
     static const std::pair<const char*, TEngineKind> names[] = {
-        {"step", TEngineKind::Step}, {"macro", TEngineKind::Macro}, {"auto", TEngineKind::Auto}};
+        {"step", TEngineKind::Step}, {"macro", TEngineKind::Macro}, {"auto", TEngineKind::Auto}, {"rules", TEngineKind::Rules}};
     for (const auto& [name, value] : names)
         if (text == name) {
             kind = value;

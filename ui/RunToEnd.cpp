@@ -1,5 +1,6 @@
 #include "RunToEnd.h"
 
+#include "RunSlices.h"
 #include "PlatformMessages.h"
 #include "Strings.h"
 
@@ -88,8 +89,10 @@ void TRunToEnd::RunEngine(TFastMachine& fast, unsigned run)
 {
     const auto engine = NewEngine(fast);
     auto reported = Clock::now();
+    TRunSlices slices(Slice);
     while (!engine->Halted() && engine->Steps() < FLimit && !FStop) {
-        engine->Run(engine->Steps() + std::min(Slice, FLimit - engine->Steps()));
+        engine->Run(slices.Next(engine->Steps(), FLimit));
+        slices.Ran();
         if (Clock::now() - reported >= ProgressEvery) {
             reported = Clock::now();
             Post(run, [this, state = QString::fromStdString(engine->State()), steps = engine->Steps()] {

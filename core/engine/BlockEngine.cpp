@@ -8,8 +8,6 @@ namespace {
 // A move is worked out for at most this many steps; longer stays inside a block
 // are stepped cell by cell, which also catches a machine looping in one block.
 constexpr uint32_t MaxMoveSteps = 1 << 14;
-// The endless blanks right of the tape: more blocks than any run can reach.
-constexpr int64_t Endless = INT64_MAX / 4;
 
 uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
 

@@ -18,10 +18,11 @@ public:
     // A trial (trialWindow > 0) takes only that many cells either side of the head,
     // starting at the first of them, and never syncs: it only measures.
     TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow = 0);
+    virtual ~TBlockEngine() = default;
 
     // Runs until halted, Steps() reaches limit, or moves reach maxMoves. Near the
     // longest tape it syncs and hands the run over to the machine itself.
-    void Run(int64_t limit, int64_t maxMoves = INT64_MAX);
+    virtual void Run(int64_t limit, int64_t maxMoves = INT64_MAX);
     int64_t Steps() const { return FHandedOver ? FMachine.Steps() : FSteps; }
     bool Halted() const { return FHandedOver ? FMachine.Halted() : FHalted; }
     bool LeftEdge() const { return !FHandedOver && FLeftEdge; }
@@ -51,6 +52,8 @@ protected:
         TExit Exit = TExit::Stepwise;
     };
     static constexpr uint64_t Empty = UINT64_MAX;
+    // The endless blanks right of the tape: more blocks than any run can reach.
+    static constexpr int64_t Endless = INT64_MAX / 4;
 
     TFastMachine& FMachine;
     int FK;

@@ -8,8 +8,9 @@ std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
 {
     switch (kind) {
     case TEngineKind::Macro:
-    case TEngineKind::Rules: // until the rule engine joins
         return std::make_unique<TMacroEngine>(machine);
+    case TEngineKind::Rules:
+        return std::make_unique<TMacroEngine>(machine, 0, true);
     case TEngineKind::Auto:
         return std::make_unique<TAutoEngine>(machine);
     case TEngineKind::Step:

@@ -1,6 +1,7 @@
 #include "MacroEngine.h"
 
 #include "Messages.h"
+#include "RuleEngine.h"
 
 namespace {
 
@@ -11,10 +12,27 @@ constexpr int CandidateLengths[] = {1, 2, 3, 4, 6, 8, 12};
 
 } // namespace
 
-TMacroEngine::TMacroEngine(TFastMachine& machine, int blockLength) : FMachine(machine)
+TMacroEngine::TMacroEngine(TFastMachine& machine, int blockLength, bool rules) : FMachine(machine), FRules(rules)
 {
     if (blockLength > 0)
-        FBlocks = std::make_unique<TBlockEngine>(machine, blockLength);
+        Start(blockLength);
+}
+
+void TMacroEngine::Start(int blockLength)
+{
+    if (!FRules) {
+        FBlocks = std::make_unique<TBlockEngine>(FMachine, blockLength);
+        return;
+    }
+    auto rules = std::make_unique<TRuleEngine>(FMachine, blockLength);
+    rules->StopWhenEndless(FStopWhenEndless);
+    FBlocks = std::move(rules);
+}
+
+std::string TMacroEngine::NeverHalts() const
+{
+    const auto* rules = dynamic_cast<const TRuleEngine*>(FBlocks.get());
+    return rules ? rules->EndlessFinding() : std::string();
 }
 
 void TMacroEngine::Choose()
@@ -34,7 +52,7 @@ void TMacroEngine::Choose()
             chosen = length;
         }
     }
-    FBlocks = std::make_unique<TBlockEngine>(FMachine, chosen);
+    Start(chosen);
 }
 
 void TMacroEngine::Run(int64_t limit)

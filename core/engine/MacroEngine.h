@@ -10,13 +10,17 @@
 // one that made the most steps for its work.
 class TMacroEngine : public TEngine {
 public:
-    explicit TMacroEngine(TFastMachine& machine, int blockLength = 0);
+    // rules: proven rules on top of the blocks (RuleEngine.h).
+    explicit TMacroEngine(TFastMachine& machine, int blockLength = 0, bool rules = false);
 
     void Run(int64_t limit) override;
     int64_t Steps() const override;
     bool Halted() const override;
     const std::string& State() const override;
     void Sync() override;
+    std::string NeverHalts() const override;
+    // With rules: stop as soon as a rule is proven that never ends (NeverHalts says which).
+    void StopWhenEndless(bool stop) { FStopWhenEndless = stop; }
 
     // 0 until chosen.
     int BlockLength() const { return FBlocks ? FBlocks->BlockLength() : 0; }
@@ -26,8 +30,11 @@ public:
 private:
     TFastMachine& FMachine;
     std::unique_ptr<TBlockEngine> FBlocks;
+    bool FRules;
+    bool FStopWhenEndless = false;
     bool FReported = false;
     int64_t FTrialWork = 0; // of the candidates tried
 
     void Choose();
+    void Start(int blockLength);
 };

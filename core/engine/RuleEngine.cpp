@@ -1,0 +1,264 @@
+// Adds proven rules to the block engine: a shape of the tape that comes back
+// with some lengths changed by constants is proven (RuleProof.cpp) and then
+// applied many times in one move.
+#include "RuleEngine.h"
+
+#include "Messages.h"
+
+#include <algorithm>
+
+namespace {
+
+// Remembered shapes and rules are dropped beyond these, so memory stays bounded.
+constexpr size_t MaxShapes = size_t(1) << 16;
+constexpr size_t MaxRules = size_t(1) << 12;
+// A shape whose proof failed is tried again only after this many times the moves it took, doubled per failure.
+constexpr int MaxBackoff = 16;
+// Lengths and changes beyond these are left to the block moves, so the sums below stay exact in 128 bits.
+constexpr int64_t Huge = int64_t(1) << 40;
+
+using TWide = __int128;
+
+uint64_t Mix(uint64_t value) { return (value ^ (value >> 29)) * 0x9E3779B97F4A7C15ull; }
+
+} // namespace
+
+TRuleEngine::TRuleEngine(TFastMachine& machine, int blockLength) : TBlockEngine(machine, blockLength) {}
+
+void TRuleEngine::Run(int64_t limit, int64_t maxWork)
+{
+    if (FHandedOver) {
+        FMachine.Run(limit);
+        return;
+    }
+    while (!FHalted && FSteps < limit && FWork < maxWork && FEndless.empty()) {
+        if (FOpen) {
+            ++FGeneration;
+            StepOpen(limit, maxWork);
+        } else {
+            ++FMove;
+            if (TryRules(limit))
+                continue;
+            if (FFacingRight)
+                MoveRight(limit);
+            else
+                MoveLeft(limit);
+        }
+        if (FHandedOver) {
+            HandOver(limit);
+            return;
+        }
+    }
+}
+
+int TRuleEngine::LeftWindow() const { return static_cast<int>(std::min<size_t>(FLeft.size(), Window)); }
+int TRuleEngine::RightWindow() const { return static_cast<int>(std::min<size_t>(FRight.size(), Window)); }
+
+uint64_t TRuleEngine::ShapeKey(std::vector<uint32_t>& shape) const
+{
+    const int lw = LeftWindow(), rw = RightWindow();
+    shape.clear();
+    shape.push_back(FState);
+    shape.push_back(uint32_t(FFacingRight) | uint32_t(lw) << 1 | uint32_t(rw) << 8);
+    for (size_t i = FLeft.size() - size_t(lw); i < FLeft.size(); ++i)
+        shape.push_back(FLeft[i].Block);
+    for (size_t i = FRight.size() - size_t(rw); i < FRight.size(); ++i)
+        shape.push_back(FRight[i].Block);
+    uint64_t key = 0;
+    for (const uint32_t part : shape)
+        key = Mix(key + part);
+    return key;
+}
+
+std::vector<int64_t> TRuleEngine::WindowCounts() const
+{
+    std::vector<int64_t> counts;
+    for (size_t i = FLeft.size() - size_t(LeftWindow()); i < FLeft.size(); ++i)
+        counts.push_back(FLeft[i].Count);
+    for (size_t i = FRight.size() - size_t(RightWindow()); i < FRight.size(); ++i)
+        counts.push_back(FRight[i].Count);
+    return counts;
+}
+
+bool TRuleEngine::TryRules(int64_t limit)
+{
+    std::vector<uint32_t> shape;
+    const uint64_t key = ShapeKey(shape);
+    std::vector<int64_t> counts = WindowCounts();
+    const auto known = FRules.find(key);
+    if (known != FRules.end())
+        for (const TRule& rule : known->second)
+            if (rule.Shape == shape && Use(rule, counts, limit))
+                return true;
+
+    if (FSeen.size() >= MaxShapes)
+        FSeen.clear();
+    TSeen& seen = FSeen[key];
+    if (FMove >= seen.SkipUntil) {
+        if (const TRule* rule = ProveFrom(seen, shape, key, counts))
+            if (Use(*rule, counts, limit))
+                return true;
+    }
+    TVisit& visit = seen.Last[size_t(seen.Next)];
+    seen.Next = (seen.Next + 1) % Visits;
+    visit.Move = FMove;
+    visit.Generation = FGeneration;
+    visit.Counts = std::move(counts);
+    return false;
+}
+
+bool TRuleEngine::Use(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit)
+{
+    if (FStopWhenEndless && rule.Forever && Applications(rule, counts, INT64_MAX) > 0) {
+        ReportEndless(rule);
+        return true;
+    }
+    return Apply(rule, limit);
+}
+
+const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<uint32_t>& shape, uint64_t key,
+                                                 const std::vector<int64_t>& counts)
+{
+    std::array<std::pair<int, int>, Visits> order{}; // changed lengths, visit
+    int candidates = 0;
+    for (int i = 0; i < Visits; ++i) {
+        const TVisit& visit = seen.Last[size_t(i)];
+        if (visit.Move == 0 || visit.Generation != FGeneration || visit.Counts.size() != counts.size() ||
+            visit.Counts == counts)
+            continue;
+        int changed = 0;
+        for (size_t j = 0; j < counts.size(); ++j)
+            changed += visit.Counts[j] != counts[j];
+        // Of two visits with as many changes the later comes first.
+        order[size_t(candidates++)] = {changed * Visits + (seen.Next - 1 - i + 2 * Visits) % Visits, i};
+    }
+    for (int c = 1; c < candidates; ++c) // a handful: insertion keeps it simple
+        for (int d = c; d > 0 && order[size_t(d)] < order[size_t(d - 1)]; --d)
+            std::swap(order[size_t(d)], order[size_t(d - 1)]);
+    for (int c = 0; c < candidates; ++c) {
+        const TVisit& visit = seen.Last[size_t(order[size_t(c)].second)];
+        TRule rule;
+        if (!Prove(visit.Counts, FMove - visit.Move, rule))
+            continue;
+        ++FRulesProven;
+        seen.Failures = 0;
+        rule.Shape = shape;
+        if (FRules.size() >= MaxRules)
+            FRules.clear();
+        std::vector<TRule>& rules = FRules[key];
+        if (rules.size() >= RulesPerShape)
+            rules.erase(rules.begin());
+        rules.push_back(std::move(rule));
+        return &rules.back();
+    }
+    if (candidates > 0) {
+        seen.Failures = std::min(seen.Failures + 1, MaxBackoff);
+        seen.SkipUntil = FMove + ((FMove - seen.Last[size_t(order[0].second)].Move) << seen.Failures);
+    }
+    return nullptr;
+}
+
+int64_t TRuleEngine::Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const
+{
+    const auto unknowns = rule.Unknowns.size();
+    std::array<int64_t, MaxUnknowns> x{};
+    for (size_t i = 0; i < counts.size(); ++i)
+        if (rule.Constants[i] >= 0 && rule.Constants[i] != counts[i])
+            return 0;
+    int64_t most = limit - FSteps; // each application makes a step at least
+    for (size_t v = 0; v < unknowns; ++v) {
+        x[v] = counts[size_t(rule.Unknowns[v])];
+        if (x[v] < rule.Least[v] || std::abs(rule.Delta[v]) > Huge || std::abs(rule.Steps.Coef[v]) > Huge)
+            return 0;
+        if (rule.Steps.Coef[v] != 0 && x[v] > Huge)
+            return 0;
+        if (rule.Delta[v] < 0)
+            most = std::min(most, (x[v] - rule.Least[v]) / -rule.Delta[v] + 1);
+    }
+    // The farthest cell a step starts on moves by the same amount each time, so the first or the last application reaches it.
+    const TWide lastCell = TWide(FMaxBlock) * FK - 1;
+    for (const TAffine& cell : rule.Reached) {
+        TWide first = TWide(FLeftBlocks) * FK + cell.C, slope = TWide(rule.LeftShift) * FK;
+        for (size_t v = 0; v < unknowns; ++v) {
+            first += TWide(cell.Coef[v]) * x[v];
+            slope += TWide(cell.Coef[v]) * rule.Delta[v];
+        }
+        if (first > lastCell || first < 0)
+            return 0;
+        if (slope > 0)
+            most = static_cast<int64_t>(std::min<TWide>(most, (lastCell - first) / slope + 1));
+    }
+    if (most <= 0)
+        return 0;
+
+    // Steps of n applications: n·S(x) + (Coef·Delta)·n(n-1)/2, at most the steps left.
+    TWide first = rule.Steps.C, growth = 0;
+    for (size_t v = 0; v < unknowns; ++v) {
+        first += TWide(rule.Steps.Coef[v]) * x[v];
+        growth += TWide(rule.Steps.Coef[v]) * rule.Delta[v];
+    }
+    const TWide left = TWide(limit) - FSteps;
+    const auto fits = [&](int64_t n) {
+        const long double estimate = (long double)n * (long double)first + (long double)growth * n * (n - 1) / 2;
+        if (estimate > 4.0L * (long double)INT64_MAX)
+            return false;
+        return TWide(n) * first + growth * (TWide(n) * (n - 1) / 2) <= left;
+    };
+    int64_t low = 0, high = most;
+    while (low < high) {
+        const int64_t mid = low + (high - low + 1) / 2;
+        if (fits(mid))
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
+{
+    std::vector<int64_t> counts = WindowCounts();
+    const int64_t n = Applications(rule, counts, limit);
+    // Once is what the block moves do anyway, and they keep the visits since comparable.
+    if (n < 2)
+        return false;
+    const size_t lw = size_t(LeftWindow()), rw = size_t(RightWindow());
+    TWide steps = TWide(n) * rule.Steps.C, farthest = -1;
+    TWide growth = 0;
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
+        const auto i = size_t(rule.Unknowns[v]);
+        steps += TWide(n) * rule.Steps.Coef[v] * counts[i];
+        growth += TWide(rule.Steps.Coef[v]) * rule.Delta[v];
+        const int64_t count = counts[i] + n * rule.Delta[v];
+        (i < lw ? FLeft[FLeft.size() - lw + i] : FRight[FRight.size() - rw + (i - lw)]).Count = count;
+    }
+    steps += growth * (TWide(n) * (n - 1) / 2);
+    for (const TAffine& cell : rule.Reached) {
+        TWide first = TWide(FLeftBlocks) * FK + cell.C, slope = TWide(rule.LeftShift) * FK;
+        for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
+            first += TWide(cell.Coef[v]) * counts[size_t(rule.Unknowns[v])];
+            slope += TWide(cell.Coef[v]) * rule.Delta[v];
+        }
+        farthest = std::max({farthest, first, first + slope * (n - 1)});
+    }
+    FSteps += static_cast<int64_t>(steps);
+    FLeftBlocks += n * rule.LeftShift;
+    Reach(static_cast<int64_t>(farthest));
+    FResult.LastInstruction = rule.LastInstruction;
+    FApplications += n;
+    ++FWork;
+    ++FGeneration; // the moves counted since a shape was seen no longer match what happened
+    return true;
+}
+
+void TRuleEngine::ReportEndless(const TRule& rule)
+{
+    std::array<int64_t, MaxUnknowns> x{};
+    const std::vector<int64_t> counts = WindowCounts();
+    int64_t steps = rule.Steps.C;
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
+        x[v] = counts[size_t(rule.Unknowns[v])];
+        steps += rule.Steps.Coef[v] * x[v];
+    }
+    FEndless = msg::FormatAll(msg::EndlessRule, {std::to_string(steps), std::to_string(FSteps)});
+}

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "BlockEngine.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+// Adds proven rules to the block engine. Between block moves it remembers the
+// shape of the tape near the head (state, direction and the blocks of the
+// nearest runs, their lengths left out). When a shape comes back, the moves in
+// between are simulated again with the lengths that changed as unknowns; if
+// that proves the shape returns with those lengths changed by constants, the
+// rule is applied as many times at once as the lengths, the tape and the step
+// limit allow. Everything a rule does is what its block moves do, so every
+// field stays as stepping gives it.
+class TRuleEngine : public TBlockEngine {
+public:
+    // Runs nearest the head on either side that make up a shape.
+    static constexpr int Window = 8;
+    static constexpr int MaxUnknowns = 2 * Window;
+
+    TRuleEngine(TFastMachine& machine, int blockLength);
+
+    void Run(int64_t limit, int64_t maxWork = INT64_MAX) override;
+
+    // Stops a run as soon as a rule is proven that applies without end.
+    void StopWhenEndless(bool stop) { FStopWhenEndless = stop; }
+    // Not empty once such a rule was found while stopping for it: what it is, in the user's words.
+    const std::string& EndlessFinding() const { return FEndless; }
+
+    int64_t RulesProven() const { return FRulesProven; }
+    int64_t RuleApplications() const { return FApplications; }
+
+private:
+    // A run's length in a rule: the unknown Var's value at the rule's start plus C; Var < 0: just C.
+    struct TCount {
+        int64_t C = 0;
+        int Var = -1;
+    };
+    struct TSymRun {
+        uint32_t Block;
+        TCount Count;
+    };
+    // A sum C + Coef·unknowns.
+    struct TAffine {
+        int64_t C = 0;
+        std::array<int64_t, MaxUnknowns> Coef{};
+    };
+    struct TRule {
+        std::vector<uint32_t> Shape;            // as in the key, to tell colliding keys apart
+        std::vector<int64_t> Constants;         // the lengths that stay, by window run (-1: an unknown)
+        std::vector<int> Unknowns;              // window run of each unknown
+        std::array<int64_t, MaxUnknowns> Delta{}, Least{};
+        TAffine Steps;                          // of one application
+        std::vector<TAffine> Reached;           // cells a step starts on, from the first cell of the block at the head
+        int64_t LeftShift = 0;                  // blocks the head moves per application
+        uint32_t LastInstruction = 0;
+        bool Forever = false;                   // no unknown that bounds it shrinks
+    };
+    // The last visits of a shape: a rule may span several, as when a short run counts down between long sweeps.
+    static constexpr int Visits = 4;
+    struct TVisit {
+        int64_t Move = 0;
+        uint64_t Generation = 0;
+        std::vector<int64_t> Counts;
+    };
+    struct TSeen {
+        std::array<TVisit, Visits> Last;
+        int Next = 0;
+        int Failures = 0;
+        int64_t SkipUntil = 0;
+    };
+
+    bool FStopWhenEndless = false;
+    std::string FEndless;
+    int64_t FMove = 0;          // shapes visited
+    uint64_t FGeneration = 0;   // bumped when the head steps inside a block, which rules cannot replay
+    std::unordered_map<uint64_t, TSeen> FSeen;
+    // Rules by shape, a few each: the same shape may start rules for different constant lengths.
+    static constexpr size_t RulesPerShape = 4;
+    std::unordered_map<uint64_t, std::vector<TRule>> FRules;
+    int64_t FRulesProven = 0, FApplications = 0;
+
+    // The window: the nearest runs on each side, nearest last, as FLeft and FRight keep them.
+    int LeftWindow() const;
+    int RightWindow() const;
+    uint64_t ShapeKey(std::vector<uint32_t>& shape) const;
+    std::vector<int64_t> WindowCounts() const;
+    // Tries a known rule or proves a new one at the current shape; true if it moved the machine.
+    bool TryRules(int64_t limit);
+    bool Prove(const std::vector<int64_t>& before, int64_t moves, TRule& rule);
+    // Proves a rule from one of the shape's earlier visits, those with the fewest changed lengths first.
+    const TRule* ProveFrom(TSeen& seen, const std::vector<uint32_t>& shape, uint64_t key, const std::vector<int64_t>& counts);
+    bool Use(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit);
+    bool Apply(const TRule& rule, int64_t limit);
+    int64_t Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const;
+    void ReportEndless(const TRule& rule);
+};
