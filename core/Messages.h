@@ -62,7 +62,9 @@ inline constexpr const char* CheckUnhandledNext =
     "Folgezustand \"%1\" hat keine Befehle: die Maschine hält dort an, ohne den Endzustand zu erreichen";
 // What a proven rule that never ends is called when a run stops for it.
 inline constexpr const char* EndlessRule =
-    "Regel von %1 Schritten ab Schritt %2 wiederholt sich ohne Ende, das Band wächst oder bleibt gleich";
+    "Regel von %1 Schritten ab Schritt %2 wiederholt sich ohne Ende";
+inline constexpr const char* EndlessWalk =
+    "Zustand \"%1\" läuft ab Schritt %2 ohne Ende nach rechts über leere Zellen";
 
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)

@@ -82,6 +82,8 @@ std::vector<int64_t> TRuleEngine::WindowCounts() const
 
 bool TRuleEngine::TryRules(int64_t limit)
 {
+    if (FStopWhenEndless && WalksAway())
+        return true;
     std::vector<uint32_t> shape;
     const uint64_t key = ShapeKey(shape);
     std::vector<int64_t> counts = WindowCounts();
@@ -123,8 +125,8 @@ const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<
     int candidates = 0;
     for (int i = 0; i < Visits; ++i) {
         const TVisit& visit = seen.Last[size_t(i)];
-        if (visit.Move == 0 || visit.Generation != FGeneration || visit.Counts.size() != counts.size() ||
-            visit.Counts == counts)
+        // Equal lengths too: a rule that changes nothing is a cycle.
+        if (visit.Move == 0 || visit.Generation != FGeneration || visit.Counts.size() != counts.size())
             continue;
         int changed = 0;
         for (size_t j = 0; j < counts.size(); ++j)
@@ -248,6 +250,18 @@ bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
     FApplications += n;
     ++FWork;
     ++FGeneration; // the moves counted since a shape was seen no longer match what happened
+    return true;
+}
+
+bool TRuleEngine::WalksAway()
+{
+    // Crossing a blank block in the state it came with, facing nothing but blanks: it does so for ever.
+    if (!FFacingRight || FRight.back().Count < Endless / 2)
+        return false;
+    const TMove& move = Find(FState, FRight.back().Block, TSide::Left);
+    if (move.Exit != TExit::Right || move.State != FState)
+        return false;
+    FEndless = msg::FormatAll(msg::EndlessWalk, {FMachine.StateName(FState), std::to_string(FSteps)});
     return true;
 }
 

@@ -98,4 +98,5 @@ private:
     bool Apply(const TRule& rule, int64_t limit);
     int64_t Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const;
     void ReportEndless(const TRule& rule);
+    bool WalksAway();
 };

@@ -1,0 +1,236 @@
+#include "BenchMachines.h"
+#include "Engine.h"
+#include "MacroEngine.h"
+#include "RuleEngine.h"
+
+#include "MachineFields.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+namespace {
+
+// TQuendal is neither copied nor moved, so machines live on the heap here.
+using TMachine = std::unique_ptr<TQuendal>;
+
+TMachine Loaded(const TLineList& program, const TLineList& tape)
+{
+    auto machine = std::make_unique<TQuendal>();
+    machine->LoadProgram(program);
+    machine->LoadTape(tape);
+    machine->Reset();
+    return machine;
+}
+
+TMachine RunWith(const TQuendal& machine, TEngineKind kind, int64_t limit)
+{
+    TFastMachine fast(machine);
+    RunEngine(fast, kind, limit);
+    auto result = std::make_unique<TQuendal>();
+    fast.StoreInto(*result);
+    return result;
+}
+
+struct TRuleRun {
+    TMachine Result = std::make_unique<TQuendal>();
+    int64_t Proven = 0;
+    std::string Endless;
+};
+
+// The rule engine itself for one block length, stopping at each of limits in turn.
+TRuleRun RunRules(const TQuendal& machine, int blockLength, const std::vector<int64_t>& limits, bool stopWhenEndless = false)
+{
+    TRuleRun run;
+    TFastMachine fast(machine);
+    TRuleEngine engine(fast, blockLength);
+    engine.StopWhenEndless(stopWhenEndless);
+    for (const int64_t limit : limits)
+        engine.Run(limit);
+    engine.Sync();
+    fast.StoreInto(*run.Result);
+    run.Proven = engine.RulesProven();
+    run.Endless = engine.EndlessFinding();
+    return run;
+}
+
+std::string Named(const char* prefix, size_t number) { return prefix + std::to_string(number); }
+
+// Two to four states on two or three symbols, nearly complete.
+TLineList RandomProgram(std::mt19937& random, size_t symbols)
+{
+    const auto below = [&](size_t n) { return size_t(random() % n); };
+    const size_t states = 2 + below(3);
+    TLineList program;
+    for (size_t state = 0; state < states; ++state)
+        for (size_t symbol = 0; symbol < symbols; ++symbol) {
+            if (below(100) < 3)
+                continue;
+            const std::string next = below(100) < 2 ? "Z" : Named("q", below(states));
+            program.push_back(std::string(program.empty() ? "*" : "") + Named("q", state) + '\t' +
+                              std::to_string(symbol) + '\t' + std::to_string(below(symbols)) +
+                              (below(2) ? ",l\t" : ",r\t") + next);
+        }
+    program.push_back("#Z");
+    return program;
+}
+
+// The champion with one or two of its nine rules changed at random: many such
+// machines still sweep and count as it does, which is where rules are proven.
+TLineList ChampionMutant(std::mt19937& random)
+{
+    const char* rules[3][3] = {{"0,R\tB", "2,L\tA", "1,R\tA"}, {"1,L\tA", "2,R\tB", "1,R\tC"}, {"1,R\tZ", "1,L\tB", "1,L\tC"}};
+    std::string changed[2];
+    TLineList program = {"*P\t0\t0,R\tP", "P\tS\t0,R\tA"};
+    const size_t first = random() % 9, second = random() % 9;
+    for (size_t i = 0; i < 9; ++i) {
+        std::string rule = rules[i / 3][i % 3];
+        if (i == first || (i == second && random() % 2)) {
+            const char* next[] = {"A", "B", "C", "A", "B", "C", "Z"};
+            rule = std::to_string(random() % 3) + (random() % 2 ? ",L\t" : ",R\t") + next[random() % 7];
+        }
+        program.push_back(std::string(1, char('A' + i / 3)) + '\t' + std::to_string(i % 3) + '\t' + rule);
+    }
+    program.push_back("#Z");
+    return program;
+}
+
+// The 3-state 3-symbol champion behind a walk over padding cells.
+TLineList ChampionProgram()
+{
+    return {"*P\t0\t0,R\tP", "P\tS\t0,R\tA", "A\t0\t0,R\tB", "A\t1\t2,L\tA", "A\t2\t1,R\tA", "B\t0\t1,L\tA",
+            "B\t1\t2,R\tB",  "B\t2\t1,R\tC", "C\t0\t1,R\tZ", "C\t1\t1,L\tB", "C\t2\t1,L\tC", "#Z"};
+}
+
+TLineList ChampionTape(size_t padding)
+{
+    TLineList tape(padding, "0");
+    tape.push_back("S");
+    tape.push_back("0");
+    return tape;
+}
+
+} // namespace
+
+TEST(RuleEngine, endsAsSteppingOnRandomMachinesAtAnyLimit)
+{
+    int64_t proven = 0;
+    int halted = 0, leftEdge = 0, limited = 0, machinesWithRules = 0;
+    for (unsigned seed = 0; seed < 600; ++seed) {
+        std::mt19937 random(seed);
+        TLineList tape(random() % 12, "0");
+        if (seed % 2)
+            tape.push_back("S");
+        tape.push_back("0");
+        const TMachine machine = Loaded(seed % 2 ? ChampionMutant(random) : RandomProgram(random, 2 + seed % 2), tape);
+        if (seed % 3 == 0)
+            machine->Position = int64_t(tape.size() / 2);
+        const int64_t limit = int64_t(random() % 1'000'000);
+        const std::vector<int64_t> limits = {limit / 3, std::min(limit, limit / 3 + int64_t(random() % 1000)), limit};
+        const int blockLength = 1 + int(seed % 4);
+
+        const TMachine expected = RunWith(*machine, TEngineKind::Step, limit);
+        const TRuleRun run = RunRules(*machine, blockLength, limits);
+        const std::string context = "seed " + std::to_string(seed) + ", k " + std::to_string(blockLength);
+        ExpectSameFields(*expected, *run.Result, context);
+        proven += run.Proven;
+        machinesWithRules += run.Proven > 0;
+        halted += expected->Halted && expected->Position >= 0;
+        leftEdge += expected->Position < 0;
+        limited += !expected->Halted;
+    }
+    // The table covers halts, the left edge and runs cut by the limit, with many rules proven.
+    EXPECT_GT(proven, 500);
+    EXPECT_GT(machinesWithRules, 50);
+    EXPECT_GT(halted, 20);
+    EXPECT_GT(leftEdge, 20);
+    EXPECT_GT(limited, 100);
+}
+
+TEST(RuleEngine, theChampionEndsAsTheMacroEngineAtLongLimits)
+{
+    const TMachine machine = Loaded(ChampionProgram(), ChampionTape(1000));
+    // Every limit of the first stretch, where the first rules are proven and applied.
+    for (int64_t limit = 0; limit <= 40'000; limit += 1 + limit / 50) {
+        const TMachine expected = RunWith(*machine, TEngineKind::Step, limit);
+        ExpectSameFields(*expected, *RunRules(*machine, 1, {limit}).Result, "limit " + std::to_string(limit));
+    }
+    for (const int64_t limit : {int64_t(1'000'000'007), int64_t(123'456'789'012), int64_t(10'000'000'000'000)}) {
+        const TMachine expected = RunWith(*machine, TEngineKind::Macro, limit);
+        ASSERT_FALSE(expected->Halted);
+        for (const int blockLength : {1, 2, 3}) {
+            const TRuleRun run = RunRules(*machine, blockLength, {limit / 7, limit});
+            const std::string context = "limit " + std::to_string(limit) + ", k " + std::to_string(blockLength);
+            ExpectSameFields(*expected, *run.Result, context);
+            EXPECT_GT(run.Proven, 0) << context;
+        }
+    }
+}
+
+TEST(RuleEngine, theChampionHaltsAfterItsPublishedStepsWithItsPublishedOnes)
+{
+    const size_t padding = 1000;
+    TFastMachine fast(*Loaded(ChampionProgram(), ChampionTape(padding)));
+    RunEngine(fast, TEngineKind::Rules, INT64_MAX);
+    ASSERT_TRUE(fast.Halted());
+    EXPECT_EQ(fast.State(), "Z");
+    // The walk over the padding and the marker come before the champion's own steps, and the
+    // step that finds the end state counts as one.
+    EXPECT_EQ(fast.Steps(), 119'112'334'170'342'541 + int64_t(padding) + 2);
+    int64_t ones = 0;
+    fast.ForEachSymbol([&](uint32_t symbol) { ones += symbol != 0; });
+    EXPECT_EQ(ones, 374'676'383);
+}
+
+TEST(RuleEngine, stepCountsNearTheLargestNumberEndAtTheLimit)
+{
+    // Back and forth on two cells for ever: one rule that changes nothing, applied up to the limit.
+    const TMachine swing = Loaded({"*a\t_\t_,r\tb", "b\t_\t_,l\ta"}, {"_", "_"});
+    for (const int64_t limit : {INT64_MAX, INT64_MAX - 1, int64_t(1) << 62}) {
+        const TRuleRun run = RunRules(*swing, 1, {limit});
+        EXPECT_EQ(run.Result->Steps, limit);
+        EXPECT_EQ(run.Result->State, limit % 2 ? "b" : "a");
+        EXPECT_EQ(run.Result->Position, limit % 2);
+        EXPECT_FALSE(run.Result->Halted);
+    }
+}
+
+TEST(RuleEngine, saysWhenAProvenRuleNeverEnds)
+{
+    const struct {
+        const char* name;
+        TLineList program, tape;
+        int blockLength;
+    } machines[] = {
+        {"swing", {"*a\t_\t_,r\tb", "b\t_\t_,l\ta"}, {"_", "_"}, 1},
+        {"writer", {"*a\t_\t1,r\tb", "b\t_\t2,r\ta"}, {"_"}, 2},
+        {"growing bouncer", {"*a\t<\t<,r\ta", "a\t_\t1,l\tb", "a\t1\t1,r\ta", "b\t1\t1,l\tb", "b\t<\t<,r\ta"}, {"<", "_"}, 1},
+    };
+    for (const auto& m : machines) {
+        const TMachine machine = Loaded(m.program, m.tape);
+        const TRuleRun run = RunRules(*machine, m.blockLength, {1'000'000}, true);
+        ASSERT_FALSE(run.Endless.empty()) << m.name;
+        EXPECT_NE(run.Endless.find(std::to_string(run.Result->Steps)), std::string::npos) << run.Endless;
+        EXPECT_LT(run.Result->Steps, 1'000'000) << m.name;
+        // Stopped where stepping stands after as many steps.
+        ExpectSameFields(*RunWith(*machine, TEngineKind::Step, run.Result->Steps), *run.Result, m.name);
+    }
+}
+
+TEST(RuleEngine, neverCallsAHaltingMachineEndless)
+{
+    int haltedMachines = 0;
+    for (unsigned seed = 0; seed < 2000; ++seed) {
+        std::mt19937 random(seed + 7919);
+        const TMachine machine = Loaded(RandomProgram(random, 2 + seed % 2), {"0"});
+        const TMachine stepped = RunWith(*machine, TEngineKind::Step, 200'000);
+        if (!stepped->Halted)
+            continue;
+        ++haltedMachines;
+        const TRuleRun run = RunRules(*machine, 1 + int(seed % 3), {200'000}, true);
+        EXPECT_TRUE(run.Endless.empty()) << "seed " << seed << ": " << run.Endless;
+        ExpectSameFields(*stepped, *run.Result, "seed " + std::to_string(seed));
+    }
+    EXPECT_GT(haltedMachines, 300);
+}
