@@ -176,7 +176,7 @@ int FuzzMachines(const uint8_t* data, size_t size)
         stepped.Step();
 
     std::vector<std::unique_ptr<TEngineRun>> runs;
-    for (const TEngineKind kind : {TEngineKind::Step, TEngineKind::Macro, TEngineKind::Auto}) {
+    for (const TEngineKind kind : {TEngineKind::Step, TEngineKind::Macro, TEngineKind::Rules, TEngineKind::Auto}) {
         auto run = std::make_unique<TEngineRun>(kind, settings);
         Load(run->Mirror, program, tape);
         for (int64_t i = 0; i < before && !run->Mirror.Halted; ++i)
