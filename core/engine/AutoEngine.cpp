@@ -1,3 +1,4 @@
+// Engines, top layer: adds the choice between stepping and blocks with rules, by what each costs.
 #include "AutoEngine.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Engines, top layer: adds the choice between stepping and blocks with rules, by what each costs.
 #pragma once
 
 #include "Engine.h"

@@ -1,3 +1,4 @@
+// Engines: adds blocks of cells and runs of equal blocks to the step loop below it.
 #include "BlockEngine.h"
 
 #include <algorithm>

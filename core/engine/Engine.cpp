@@ -1,3 +1,4 @@
+// Engines: makes the engine of a kind.
 #include "Engine.h"
 
 #include "AutoEngine.h"

@@ -1,3 +1,4 @@
+// Engines: the interface every engine offers, over the step loop of FastMachine.h.
 #pragma once
 
 #include "FastMachine.h"

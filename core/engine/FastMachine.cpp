@@ -1,3 +1,4 @@
+// Engines: the exact step loop on the numbered program, the tape of one to four bytes a cell.
 #include "FastMachine.h"
 
 #include "Messages.h"

@@ -1,3 +1,4 @@
+// Engines: the exact step loop on the numbered program (FastProgram.h) and a compact tape.
 #pragma once
 
 #include "CellBuffer.h"

@@ -1,3 +1,4 @@
+// Engines, bottom layer: numbers states and symbols and fills the step table.
 #include "FastProgram.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// Engines, bottom layer: the program numbered into a table, one lookup per step.
 #pragma once
 
 #include "QuendalImpl.h"

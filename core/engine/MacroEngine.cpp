@@ -1,3 +1,4 @@
+// Engines: adds the choice of a block length to the block engine, behind the engine interface.
 #include "MacroEngine.h"
 
 #include "Messages.h"

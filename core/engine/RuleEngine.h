@@ -1,3 +1,4 @@
+// Engines: adds proven rules to the block engine.
 #pragma once
 
 #include "BlockEngine.h"

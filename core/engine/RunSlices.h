@@ -1,3 +1,4 @@
+// Engines: how callers cut a long run into slices of time.
 #pragma once
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Engines: the step loop of FastMachine.h behind the engine interface, nothing added.
 #pragma once
 
 #include "Engine.h"
