@@ -1,6 +1,8 @@
 // Engines, top layer: adds the choice between stepping and blocks with rules, by what each costs.
 #include "AutoEngine.h"
 
+#include "RuleEngine.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -8,14 +10,21 @@ namespace {
 
 // Tries after each quadrupling of the run's time lose at most a third more than the last.
 constexpr double Backoff = 4;
-// What starting the macro engine costs in all and per tape cell, in seconds: a
-// try starts only once this is within this share of the run so far, and may
-// lose it on top of the loss share.
-constexpr double StartFixed = 400e-6;
+// What starting the macro engine on the whole tape costs in all and per tape
+// cell, in seconds: a try may lose it on top of the loss share.
+constexpr double StartFixed = 100e-6;
 constexpr double StartPerCell = 5e-9;
-constexpr double StartShare = 0.04;
-// The first stretch of stepping, which measures how fast stepping is.
+// The first stretch of stepping, which measures how fast stepping is; blocks are first tried after it.
 constexpr int64_t FirstSteps = 1 << 16;
+// A trial looks at this many cells either side of the head and makes this many
+// moves; the block lengths are chosen on a smaller copy first.
+constexpr int64_t TrialCells = 1 << 12;
+constexpr int64_t TrialWork = 1 << 13;
+constexpr int64_t ChoiceCells = 1 << 9;
+// A trial must make steps this many times as fast as stepping (less where the run may lose more).
+constexpr double TrialGain = 2;
+// The next try waits until the last trial's cost is at most this share of the run so far.
+constexpr double TrialShare = 0.03;
 // Blocks run in pieces of about this many seconds of stepping's work, doubling while they pay.
 constexpr double FirstPiece = 100e-6;
 constexpr int64_t MinPiece = 1 << 12;
@@ -36,9 +45,16 @@ double TAutoEngine::Now()
     return double(time.tv_sec) + double(time.tv_nsec) / 1e9;
 }
 
+void TAutoEngine::StopWhenEndless(bool stop)
+{
+    FStopWhenEndless = stop;
+    if (FMacro)
+        FMacro->StopWhenEndless(stop);
+}
+
 void TAutoEngine::Run(int64_t limit)
 {
-    while (!Halted() && Steps() < limit) {
+    while (!Halted() && Steps() < limit && NeverHalts().empty()) {
         if (FMacro)
             Blocks(limit);
         else if (FStepRate > 0 && FElapsed >= FNextTry)
@@ -62,12 +78,35 @@ void TAutoEngine::Step(int64_t limit)
     if (made >= MinPiece && seconds > 0)
         FStepRate = FStepRate > 0 ? 0.5 * FStepRate + 0.5 * (made / seconds) : made / seconds;
     if (FNextTry == 0)
-        FNextTry = FFirstTry >= 0 ? FFirstTry : StartCost() / StartShare;
+        FNextTry = std::max(FFirstTry, FElapsed);
+}
+
+double TAutoEngine::TrialRate(int& blockLength)
+{
+    int64_t work = 0;
+    const double start = Now();
+    blockLength = TMacroEngine::ChooseLength(FMachine, work, ChoiceCells);
+    TRuleEngine trial(FMachine, blockLength, TrialCells);
+    trial.Run(INT64_MAX, TrialWork);
+    const double seconds = Now() - start;
+    FElapsed += seconds;
+    return double(trial.Steps() - FMachine.Steps()) / std::max(seconds, 1e-9);
 }
 
 void TAutoEngine::TryBlocks()
 {
-    FMacro = std::make_unique<TMacroEngine>(FMachine);
+    int blockLength = 1;
+    const double start = Now();
+    const double rate = TrialRate(blockLength);
+    if (rate * (1 + FLossShare) < TrialGain * FStepRate) {
+        ++FGiveUps;
+        FNextTry = std::max(Backoff * FElapsed, (Now() - start) / TrialShare);
+        return;
+    }
+    const double started = Now();
+    FMacro = std::make_unique<TMacroEngine>(FMachine, blockLength, true);
+    FMacro->StopWhenEndless(FStopWhenEndless);
+    FElapsed += Now() - started;
     FLoss = 0;
     FAllowed = FLossShare * FElapsed + StartCost();
     FPiece = std::max<int64_t>(MinPiece, int64_t(FirstPiece * FStepRate));
@@ -82,7 +121,7 @@ void TAutoEngine::Blocks(int64_t limit)
     FElapsed += seconds;
     // Credit for past gains is capped, so blocks that stop paying are noticed soon.
     FLoss = std::max(FLoss + seconds - double(FMacro->Steps() - before) / FStepRate, -FAllowed);
-    if (FLoss > FAllowed && !FMacro->Halted())
+    if (FLoss > FAllowed && !FMacro->Halted() && FMacro->NeverHalts().empty())
         GiveUp();
     else if (FLoss < 0)
         FPiece = std::min<int64_t>(FPiece * 2, int64_t(1) << 40);

@@ -6,20 +6,22 @@
 
 #include <memory>
 
-// Steps first; once the run has gone on long enough that trying blocks costs
-// little against it, runs the macro engine, and goes back to stepping as soon
-// as blocks lose more than a small share of the time spent so far. Tries again
-// after each quadrupling of the run's time. So it is never much slower than
-// stepping, and as fast as blocks where they pay.
+// Steps first. Once the run has gone on long enough, a trial runs blocks with
+// rules on a copy of the tape around the head, which costs the same at any tape
+// size; only if it makes steps clearly faster than stepping does the macro
+// engine with rules take over the whole tape, and the run goes back to stepping
+// as soon as blocks lose more than a small share of the time spent so far. Tries
+// again after each quadrupling of the run's time. So it is never much slower
+// than stepping, and as fast as blocks and rules where they pay.
 class TAutoEngine : public TEngine {
 public:
     // A try of blocks may lose this share of the time the run has taken so far.
-    // With the start of blocks and tries after each quadrupling of the run's
-    // time, all tries together lose less than a tenth.
+    // With tries after each quadrupling of the run's time, all tries together
+    // lose less than a tenth.
     static constexpr double DefaultLossShare = 0.03;
 
     // firstTry: CPU seconds of stepping before blocks are first tried; negative
-    // reckons them from what starting blocks costs.
+    // leaves it to the engine. The larger lossShare, the less a trial must gain.
     explicit TAutoEngine(TFastMachine& machine, double firstTry = -1, double lossShare = DefaultLossShare);
 
     void Run(int64_t limit) override;
@@ -27,8 +29,11 @@ public:
     bool Halted() const override { return FMacro ? FMacro->Halted() : FMachine.Halted(); }
     const std::string& State() const override { return FMacro ? FMacro->State() : FMachine.State(); }
     void Sync() override;
+    std::string NeverHalts() const override { return FMacro ? FMacro->NeverHalts() : std::string(); }
+    void StopWhenEndless(bool stop) override;
 
     bool UsingBlocks() const { return FMacro != nullptr; }
+    // Tries that ended in stepping: trials that did not pay and blocks that stopped paying.
     int GiveUps() const { return FGiveUps; }
 
 private:
@@ -36,6 +41,7 @@ private:
     std::unique_ptr<TMacroEngine> FMacro;
     double FFirstTry;
     double FLossShare;
+    bool FStopWhenEndless = false;
     double FStepRate = 0;   // steps per second stepping, as measured
     double FElapsed = 0;    // CPU seconds spent in Run
     double FNextTry = 0;    // FElapsed at which blocks are tried (again)
@@ -47,6 +53,8 @@ private:
     void Step(int64_t limit);
     void Blocks(int64_t limit);
     void TryBlocks();
+    // Steps per second of blocks with rules on a copy of the tape around the head; sets the block length.
+    double TrialRate(int& blockLength);
     void GiveUp();
     double StartCost() const;
     // CPU time of the calling thread: a busy machine stretches both engines' wall time alike, but unevenly.

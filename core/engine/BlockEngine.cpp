@@ -43,7 +43,12 @@ void TBlockEngine::Load()
     int64_t first = 0;
     if (FTrialWindow > 0) {
         first = std::max<int64_t>(0, head - FTrialWindow / FK);
-        blocks = std::min(blocks, head + FTrialWindow / FK + 1);
+        // Beyond a window that cuts the tape a trial would cross blanks that are not
+        // there: it ends at the cut, as at the tape's longest.
+        if (blocks > head + FTrialWindow / FK + 1) {
+            blocks = head + FTrialWindow / FK + 1;
+            FMaxBlock = std::min(FMaxBlock, blocks - first - 1);
+        }
     }
     const auto blockAt = [&](int64_t block) {
         for (int i = 0; i < FK; ++i) {

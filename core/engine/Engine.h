@@ -32,6 +32,8 @@ public:
     // Not empty once the engine has proven that the machine never halts: what it
     // found, in the user's words. Run then stops where the proof was complete.
     virtual std::string NeverHalts() const { return {}; }
+    // Engines that can prove it stop Run as soon as they have (NeverHalts says what).
+    virtual void StopWhenEndless(bool) {}
 };
 
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind);

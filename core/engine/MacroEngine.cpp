@@ -8,7 +8,6 @@ namespace {
 
 // Each candidate runs this much work (moves, mostly) before they are compared.
 constexpr int64_t TrialWork = 1000;
-constexpr int64_t TrialWindow = 1 << 11;
 constexpr int CandidateLengths[] = {1, 2, 3, 4, 6, 8, 12};
 
 } // namespace
@@ -30,31 +29,40 @@ void TMacroEngine::Start(int blockLength)
     FBlocks = std::move(rules);
 }
 
+void TMacroEngine::StopWhenEndless(bool stop)
+{
+    FStopWhenEndless = stop;
+    if (auto* rules = dynamic_cast<TRuleEngine*>(FBlocks.get()))
+        rules->StopWhenEndless(stop);
+}
+
 std::string TMacroEngine::NeverHalts() const
 {
     const auto* rules = dynamic_cast<const TRuleEngine*>(FBlocks.get());
     return rules ? rules->EndlessFinding() : std::string();
 }
 
-void TMacroEngine::Choose()
+int TMacroEngine::ChooseLength(TFastMachine& machine, int64_t& work, int64_t window)
 {
     // Trials only measure, on copies of the tape around the head, so the first
     // limit asked for does not cut them short.
-    const int64_t start = FMachine.Steps();
+    const int64_t start = machine.Steps();
     double best = -1;
     int chosen = 1;
     for (const int length : CandidateLengths) {
-        TBlockEngine trial(FMachine, length, TrialWindow);
+        TBlockEngine trial(machine, length, window);
         trial.Run(INT64_MAX, TrialWork);
-        FTrialWork += trial.Work();
+        work += trial.Work();
         const double score = double(trial.Steps() - start) / double(trial.Work() + 1);
         if (score > best) {
             best = score;
             chosen = length;
         }
     }
-    Start(chosen);
+    return chosen;
 }
+
+void TMacroEngine::Choose() { Start(ChooseLength(FMachine, FTrialWork)); }
 
 void TMacroEngine::Run(int64_t limit)
 {

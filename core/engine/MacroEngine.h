@@ -21,7 +21,12 @@ public:
     void Sync() override;
     std::string NeverHalts() const override;
     // With rules: stop as soon as a rule is proven that never ends (NeverHalts says which).
-    void StopWhenEndless(bool stop) { FStopWhenEndless = stop; }
+    void StopWhenEndless(bool stop) override;
+
+    // The block length that makes the most steps for its work on a copy of the
+    // tape of window cells either side of the head; adds the candidates' work to work.
+    static constexpr int64_t TrialWindow = 1 << 11;
+    static int ChooseLength(TFastMachine& machine, int64_t& work, int64_t window = TrialWindow);
 
     // 0 until chosen.
     int BlockLength() const { return FBlocks ? FBlocks->BlockLength() : 0; }

@@ -16,6 +16,9 @@ constexpr size_t MaxRules = size_t(1) << 12;
 constexpr int MaxBackoff = 16;
 // Lengths and changes beyond these are left to the block moves, so the sums below stay exact in 128 bits.
 constexpr int64_t Huge = int64_t(1) << 40;
+// Shapes are looked at for this many moves at a time; without a rule used, the pause after grows fourfold.
+constexpr int64_t AwakeMoves = 2048;
+constexpr int MaxNaps = 8;
 
 using TWide = __int128;
 
@@ -23,12 +26,16 @@ uint64_t Mix(uint64_t value) { return (value ^ (value >> 29)) * 0x9E3779B97F4A7C
 
 } // namespace
 
-TRuleEngine::TRuleEngine(TFastMachine& machine, int blockLength) : TBlockEngine(machine, blockLength) {}
+TRuleEngine::TRuleEngine(TFastMachine& machine, int blockLength, int64_t trialWindow)
+    : TBlockEngine(machine, blockLength, trialWindow)
+{
+}
 
 void TRuleEngine::Run(int64_t limit, int64_t maxWork)
 {
     if (FHandedOver) {
-        FMachine.Run(limit);
+        if (FTrialWindow == 0)
+            FMachine.Run(limit);
         return;
     }
     while (!FHalted && FSteps < limit && FWork < maxWork && FEndless.empty()) {
@@ -37,7 +44,7 @@ void TRuleEngine::Run(int64_t limit, int64_t maxWork)
             StepOpen(limit, maxWork);
         } else {
             ++FMove;
-            if (TryRules(limit))
+            if (Awake() && TryRules(limit))
                 continue;
             if (FFacingRight)
                 MoveRight(limit);
@@ -45,10 +52,31 @@ void TRuleEngine::Run(int64_t limit, int64_t maxWork)
                 MoveLeft(limit);
         }
         if (FHandedOver) {
-            HandOver(limit);
+            if (FTrialWindow == 0)
+                HandOver(limit);
             return;
         }
     }
+}
+
+bool TRuleEngine::Awake()
+{
+    if (FMove < FWakeAt)
+        return false;
+    if (FMove >= FSleepAt) {
+        // Looking for rules costs several times a block move: where none has been
+        // used for a while, look only a shrinking share of the time.
+        if (FApplications == FApplicationsWhenWoken) {
+            FNaps = std::min(FNaps + 1, MaxNaps);
+            FWakeAt = FMove + (AwakeMoves << (2 * FNaps));
+            FSleepAt = FWakeAt + AwakeMoves;
+            return false;
+        }
+        FNaps = 0;
+        FSleepAt = FMove + AwakeMoves;
+        FApplicationsWhenWoken = FApplications;
+    }
+    return true;
 }
 
 int TRuleEngine::LeftWindow() const { return static_cast<int>(std::min<size_t>(FLeft.size(), Window)); }
@@ -139,6 +167,8 @@ const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<
             std::swap(order[size_t(d)], order[size_t(d - 1)]);
     for (int c = 0; c < candidates; ++c) {
         const TVisit& visit = seen.Last[size_t(order[size_t(c)].second)];
+        if (!ProofAffordable(FMove - visit.Move))
+            break;
         TRule rule;
         if (!Prove(visit.Counts, FMove - visit.Move, rule))
             continue;

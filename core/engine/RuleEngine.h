@@ -23,7 +23,8 @@ public:
     static constexpr int Window = 8;
     static constexpr int MaxUnknowns = 2 * Window;
 
-    TRuleEngine(TFastMachine& machine, int blockLength);
+    // trialWindow as for TBlockEngine: a trial that only measures.
+    TRuleEngine(TFastMachine& machine, int blockLength, int64_t trialWindow = 0);
 
     void Run(int64_t limit, int64_t maxWork = INT64_MAX) override;
 
@@ -84,12 +85,21 @@ private:
     static constexpr size_t RulesPerShape = 4;
     std::unordered_map<uint64_t, std::vector<TRule>> FRules;
     int64_t FRulesProven = 0, FApplications = 0;
+    int64_t FProofMoves = 0; // block moves replayed in proofs, proven or not
+    // Shapes are looked at from FWakeAt to FSleepAt (in shapes visited); FNaps pauses in a row without a rule used.
+    int64_t FWakeAt = 0, FSleepAt = 0, FApplicationsWhenWoken = -1;
+    int FNaps = 0;
+
+    // Whether a proof that replays this many moves fits the share of the work proofs may take.
+    bool ProofAffordable(int64_t moves) const;
 
     // The window: the nearest runs on each side, nearest last, as FLeft and FRight keep them.
     int LeftWindow() const;
     int RightWindow() const;
     uint64_t ShapeKey(std::vector<uint32_t>& shape) const;
     std::vector<int64_t> WindowCounts() const;
+    // Whether shapes are looked at now: less and less often while no rule is used.
+    bool Awake();
     // Tries a known rule or proves a new one at the current shape; true if it moved the machine.
     bool TryRules(int64_t limit);
     bool Prove(const std::vector<int64_t>& before, int64_t moves, TRule& rule);

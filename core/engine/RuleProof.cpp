@@ -8,8 +8,20 @@ namespace {
 
 // Longer stretches between two visits of a shape are not worth a proof.
 constexpr int64_t MaxProofMoves = 20000;
+// Proofs that keep failing may replay at most this share of the block moves
+// made, plus what rules have saved: a replayed move costs several block moves.
+constexpr int64_t ProofShareDivisor = 8;
+constexpr int64_t FirstProofMoves = 4096;
+constexpr int64_t ProofMovesPerApplication = 256;
 
 } // namespace
+
+bool TRuleEngine::ProofAffordable(int64_t moves) const
+{
+    const int64_t blockMoves = FWork - FProofMoves;
+    return FProofMoves + moves <= blockMoves / ProofShareDivisor + FirstProofMoves +
+                                      std::min<int64_t>(FApplications, int64_t(1) << 40) * ProofMovesPerApplication;
+}
 
 bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule& rule)
 {
@@ -86,6 +98,8 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
     };
 
     for (int64_t m = 0; m < moves; ++m) {
+        ++FProofMoves;
+        ++FWork;
         std::vector<TSymRun>& from = facingRight ? right : left;
         if (from.empty())
             return false;
@@ -129,7 +143,6 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
         if (!facingRight && left.empty())
             return false;
     }
-    FWork += moves;
 
     if (state != FState || facingRight != FFacingRight || left.size() != size_t(lw) || right.size() != size_t(rw))
         return false;

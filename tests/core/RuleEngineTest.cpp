@@ -1,5 +1,6 @@
 #include "BenchMachines.h"
 #include "Engine.h"
+#include "AutoEngine.h"
 #include "MacroEngine.h"
 #include "RuleEngine.h"
 
@@ -53,6 +54,20 @@ TRuleRun RunRules(const TQuendal& machine, int blockLength, const std::vector<in
     run.Proven = engine.RulesProven();
     run.Endless = engine.EndlessFinding();
     return run;
+}
+
+// The default engine stopping at each of limits in turn; blocks tried at once and
+// kept whatever they cost, or after its own first stretch of stepping.
+TMachine RunAuto(const TQuendal& machine, const std::vector<int64_t>& limits, bool blocksAtOnce)
+{
+    TFastMachine fast(machine);
+    auto engine = blocksAtOnce ? std::make_unique<TAutoEngine>(fast, 0, 1e9) : std::make_unique<TAutoEngine>(fast);
+    for (const int64_t limit : limits)
+        engine->Run(limit);
+    engine->Sync();
+    auto result = std::make_unique<TQuendal>();
+    fast.StoreInto(*result);
+    return result;
 }
 
 std::string Named(const char* prefix, size_t number) { return prefix + std::to_string(number); }
@@ -134,6 +149,8 @@ TEST(RuleEngine, endsAsSteppingOnRandomMachinesAtAnyLimit)
         const TRuleRun run = RunRules(*machine, blockLength, limits);
         const std::string context = "seed " + std::to_string(seed) + ", k " + std::to_string(blockLength);
         ExpectSameFields(*expected, *run.Result, context);
+        if (seed % 3 == 1)
+            ExpectSameFields(*expected, *RunAuto(*machine, limits, seed % 2 == 1), context + ", auto");
         proven += run.Proven;
         machinesWithRules += run.Proven > 0;
         halted += expected->Halted && expected->Position >= 0;
@@ -165,6 +182,7 @@ TEST(RuleEngine, theChampionEndsAsTheMacroEngineAtLongLimits)
             ExpectSameFields(*expected, *run.Result, context);
             EXPECT_GT(run.Proven, 0) << context;
         }
+        ExpectSameFields(*expected, *RunAuto(*machine, {limit / 3, limit}, false), "auto, limit " + std::to_string(limit));
     }
 }
 
