@@ -27,6 +27,12 @@ public:
     bool Halted() const override { return FMacro ? FMacro->Halted() : FMachine.Halted(); }
     const std::string& State() const override { return FMacro ? FMacro->State() : FMachine.State(); }
     void Sync() override;
+    void SyncFields() override
+    {
+        if (FMacro)
+            FMacro->SyncFields();
+    }
+    bool ForEachRun(const TTapeRunVisit& visit) const override { return FMacro && FMacro->ForEachRun(visit); }
 
     bool UsingBlocks() const { return FMacro != nullptr; }
     int GiveUps() const { return FGiveUps; }
