@@ -5,8 +5,8 @@
 // std::string per cell as it was). Best of a few turns taken alternately, CPU time
 // (user and system) and wall clock; into /dev/null (formatting only) and into files.
 //   quendal-tapeout-bench [turns]
-#include "Engine.h"
 #include "AtomicFile.h"
+#include "Engine.h"
 #include "QuendalImpl.h"
 #include "RunReport.h"
 #include "TapeOut.h"
