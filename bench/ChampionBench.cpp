@@ -1,8 +1,8 @@
 // The 3-state 3-symbol champion behind 99,999 padding cells, run by quendal-run
 // as a whole process with its JSON report going to a file: to 10^13 steps with
 // the macro and the rule engine side by side, then to its halt with the rule
-// engine and the default engine. Checks the steps, the end state and the
-// symbols left, and prints time and peak memory of each.
+// engine and the default engine, with a tape file as well. Checks the steps, the
+// end state and the symbols left, and prints time and peak memory of each.
 //   quendal-champion-bench [halt-only]
 #include "ChildRun.h"
 
@@ -118,16 +118,21 @@ int main(int argc, char** argv)
 
     std::printf("champion to its halt, --json to a file (%lld steps expected):\n", HaltSteps);
     for (const char* engine : {"rules", "auto"}) {
+        const std::string tapeOut = (dir / "halt.txt").string();
         const std::vector<std::string> args = {"--json", "--max-steps", "200000000000000000", "--engine", engine,
-                                               program, tape};
+                                               "--tape-out", tapeOut, program, tape};
         const TChildResult run = RunInto(args, dir / "halt.json");
         Print((std::string("quendal-run --engine ") + engine).c_str(), run);
         const TReport report = ReadReport(dir / "halt.json");
+        // Every symbol has one letter: a line of the tape file is three bytes.
         const bool right = report.Head.find("\"Steps\":" + std::to_string(HaltSteps) + ",") != std::string::npos &&
-                           report.Head.find("\"State\":\"Z\"") != std::string::npos && report.NotZero == Symbols;
-        std::printf("  %lld cells, %lld not \"0\": %s\n", report.Cells, report.NotZero, right ? "right" : "WRONG");
+                           report.Head.find("\"State\":\"Z\"") != std::string::npos && report.NotZero == Symbols &&
+                           fs::exists(tapeOut) && fs::file_size(tapeOut) == 3 * uintmax_t(report.Cells);
+        std::printf("  %lld cells, %lld not \"0\", tape file of %lld bytes: %s\n", report.Cells, report.NotZero,
+                    fs::exists(tapeOut) ? (long long)fs::file_size(tapeOut) : -1LL, right ? "right" : "WRONG");
         failures += !right;
         fs::remove(dir / "halt.json");
+        fs::remove(tapeOut);
     }
     fs::remove_all(dir);
     return failures == 0 ? 0 : 1;

@@ -6,6 +6,7 @@
 #include "TextFile.h"
 
 #include <algorithm>
+#include <vector>
 
 using namespace fuzz;
 
@@ -110,14 +111,23 @@ public:
 
     void RunSlice(const TQuendal& stepped, int64_t limit)
     {
-        static constexpr const char* Names[] = {"step engine", "macro engine", "auto engine"};
+        static constexpr const char* Names[] = {"step engine", "macro engine", "auto engine", "rules engine"};
         const std::string name = Names[static_cast<int>(FKind)];
         FEngine->Run(limit);
         CheckEqual(FEngine->Steps(), stepped.Steps, name + ": Steps before Sync");
         CheckEqual(FEngine->Halted(), stepped.Halted, name + ": Halted before Sync");
         CheckEqual(FEngine->State(), stepped.State, name + ": State before Sync");
+        // The tape the report and the tape file are written from, before Sync lays it out as cells.
+        std::vector<uint32_t> fromRuns, cells;
+        const bool keepsRuns = FEngine->ForEachRun([&](const uint32_t* block, int count, int64_t repeat) {
+            for (int64_t i = 0; i < repeat; ++i)
+                fromRuns.insert(fromRuns.end(), block, block + count);
+        });
         FEngine->Sync();
         CheckFastMachine(stepped, *FMachine, name);
+        FMachine->ForEachSymbol([&](uint32_t symbol) { cells.push_back(symbol); });
+        Check(!keepsRuns || fromRuns == cells, name + ": the tape as runs",
+              "runs: " + std::to_string(fromRuns.size()) + " cells, synced: " + std::to_string(cells.size()));
         CheckEqual(FMessages.count, StepMessages, name + ": left-edge messages");
         FMachine->StoreInto(Mirror);
         CheckSameMachine(stepped, Mirror, name + ": fast machine stored into TQuendal");

@@ -73,27 +73,38 @@ TRunEnd RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRu
 } // namespace
 
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                   std::ostream& out, std::ostream& err)
+                   std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper)
 {
     if (settings.Trace)
         return RunTraced(machine, settings, environment, out);
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
     TProgress progress(err, settings.Progress && environment.ErrIsTerminal);
-    const auto engine = MakeEngine(machine, settings.Engine);
+    auto engine = MakeEngine(machine, settings.Engine);
     TRunSlices slices(Slice);
+    const auto finish = [&] {
+        if (!tapeKeeper)
+            return engine->Sync();
+        engine->SyncFields();
+        *tapeKeeper = std::move(engine);
+    };
 
     while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
         if (interrupted()) {
-            engine->Sync();
+            finish();
             return TRunEnd::Interrupted;
         }
         engine->Run(slices.Next(engine->Steps(), settings.MaxSteps));
         slices.Ran();
         progress.Update(engine->Steps());
     }
-    engine->Sync();
+    finish();
     if (!machine.AtBreakpoint())
         return TRunEnd::Finished;
+    // The breakpoint's instruction writes to the machine's tape, which becomes the one.
+    if (tapeKeeper && *tapeKeeper) {
+        (*tapeKeeper)->Sync();
+        tapeKeeper->reset();
+    }
     machine.PassBreakpoint();
     return TRunEnd::Breakpoint;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <istream>
 #include <functional>
+#include <memory>
 #include <ostream>
 
 struct TRunEnvironment {
@@ -27,6 +28,8 @@ enum class TRunEnd { Finished, Breakpoint, Interrupted };
 
 // Runs machine until it halts, has made MaxSteps steps or has executed a
 // breakpoint line's instruction, in slices so that an interrupt is noticed at
-// once; the machine is up to date afterwards.
+// once; the machine is up to date afterwards. With tapeKeeper, it is up to date
+// but for its tape where the engine keeps one: the engine then goes to
+// *tapeKeeper, which hands out the tape (TEngine::ForEachRun) far smaller than as cells.
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper = nullptr);

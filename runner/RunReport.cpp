@@ -1,5 +1,6 @@
 #include "RunReport.h"
 
+#include "CellText.h"
 #include "HaltReason.h"
 #include "JsonText.h"
 #include "RunnerMessages.h"
@@ -84,27 +85,26 @@ void WriteJsonField(std::ostream& out, const char* key, const std::string& value
 }
 
 // Writes every cell as its symbol's text, rendered once per symbol, through a
-// large buffer: a tape of millions of cells costs one append per cell.
+// large buffer: a tape of millions of cells costs one append per cell, a run of
+// equal blocks in the engine's tape a few copies.
 template <typename Render>
-void WriteCells(std::ostream& out, const TFastMachine& machine, std::string_view separator, Render&& render)
+void WriteCells(std::ostream& out, const TFastMachine& machine, const TEngine* engine, std::string_view separator,
+                Render&& render)
 {
-    std::vector<std::string> texts(machine.SymbolCount());
+    std::vector<std::string> texts(machine.SymbolCount()), firstTexts;
     for (uint32_t symbol = 0; symbol < texts.size(); ++symbol)
-        texts[symbol] = render(machine.SymbolName(symbol));
-    constexpr size_t Chunk = size_t(1) << 20;
-    std::string buffer;
-    buffer.reserve(Chunk + 256);
-    std::string_view before;
-    machine.ForEachSymbol([&](uint32_t symbol) {
-        buffer += before;
-        buffer += texts[symbol];
-        before = separator;
-        if (buffer.size() >= Chunk) {
-            out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            buffer.clear();
-        }
+        texts[symbol] = std::string(separator) + render(machine.SymbolName(symbol));
+    if (!separator.empty())
+        for (const std::string& text : texts)
+            firstTexts.push_back(text.substr(separator.size()));
+    TCellText text(std::move(texts), std::move(firstTexts), size_t(1) << 20, [&](std::string_view piece) {
+        out.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+        return true;
     });
-    out.write(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    ForEachTapeRun(machine, engine, [&](const uint32_t* cells, int cellCount, int64_t repeat) {
+        text.Add(cells, cellCount, repeat);
+    });
+    text.Finish();
 }
 
 } // namespace
@@ -143,7 +143,8 @@ void WriteTraceHeader(std::ostream& out)
     out << runmsg::TraceHeader << '\n';
 }
 
-void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
+void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted,
+                     const TEngine* engine)
 {
     out << runmsg::LabelOutcome << ' ' << OutcomeText(machine, outcome) << '\n'
         << runmsg::LabelState << ' ' << machine.State() << '\n'
@@ -154,11 +155,11 @@ void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
         << runmsg::LabelReason << ' ' << ReasonText(machine, outcome, interrupted) << '\n'
         << runmsg::LabelTape << '\n';
-    WriteCells(out, machine, {}, [](const std::string& cell) { return cell + '\n'; });
+    WriteCells(out, machine, engine, {}, [](const std::string& cell) { return cell + '\n'; });
 }
 
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
-                     const std::string* tapeFile, bool interrupted)
+                     const std::string* tapeFile, bool interrupted, const TEngine* engine)
 {
     out << '{';
     if (tapeFile) {
@@ -177,7 +178,7 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
     WriteJsonField(out, "StartState", machine.StartState());
     WriteJsonField(out, "EndState", machine.EndState());
     out << ",\"Tape\":[";
-    WriteCells(out, machine, ",", [](const std::string& cell) {
+    WriteCells(out, machine, engine, ",", [](const std::string& cell) {
         std::ostringstream text;
         WriteJsonString(text, cell);
         return text.str();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Engine.h"
 #include "FastMachine.h"
 
 #include <ostream>
@@ -17,8 +18,11 @@ void WriteError(std::ostream& err, const std::string& message);
 
 void WriteFileHeader(std::ostream& out, const std::string& tapeFile);
 void WriteTraceHeader(std::ostream& out);
-// interrupted: the run was stopped by the user (the reason then says so).
-void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted = false);
+// interrupted: the run was stopped by the user (the reason then says so). The cells
+// come from engine's runs where it keeps the tape (TEngine::ForEachRun), else from the machine.
+void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted = false,
+                     const TEngine* engine = nullptr);
 // tapeFile, when given, goes first as a "file" key.
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
-                     const std::string* tapeFile = nullptr, bool interrupted = false);
+                     const std::string* tapeFile = nullptr, bool interrupted = false,
+                     const TEngine* engine = nullptr);

@@ -158,17 +158,20 @@ private:
         if (FOptions.Trace)
             WriteTraceHeader(FOut);
         const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine};
-        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr);
+        // The engine keeps the tape as runs: the report and the tape file are written from
+        // them, so a tape of hundreds of millions of cells is never laid out as cells.
+        std::unique_ptr<TEngine> tape;
+        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr, &tape);
         FInterrupted = end == TRunEnd::Interrupted;
 
         const TRunOutcome outcome = OutcomeOf(*machine, end == TRunEnd::Breakpoint);
         // The report comes first, so a tape file that cannot be written loses nothing else.
         if (FOptions.Json)
-            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted);
+            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted, tape.get());
         else
-            WriteTextReport(FOut, *machine, outcome, FInterrupted);
+            WriteTextReport(FOut, *machine, outcome, FInterrupted, tape.get());
         FOut.flush();
-        if (!FOptions.TapeOut.empty() && !SaveTape(*machine, number))
+        if (!FOptions.TapeOut.empty() && !SaveTape(*machine, tape.get(), number))
             return ExitUsage;
 
         if (outcome == TRunOutcome::Halted && FOptions.ExpectState && machine->State() != *FOptions.ExpectState)
@@ -177,7 +180,7 @@ private:
     }
 
     // An interrupted run leaves the old tape file alone, and so does a Ctrl+C while it is written.
-    bool SaveTape(const TFastMachine& machine, size_t number)
+    bool SaveTape(const TFastMachine& machine, const TEngine* tape, size_t number)
     {
         const std::string path = TapeOutPath(FOptions, number);
         int error = EINTR;
@@ -185,7 +188,7 @@ private:
             const TInterruptsHeld held;
             error = WriteTapeFile(path, machine, [&] {
                 return (FEnvironment.Interrupted && *FEnvironment.Interrupted) || held.Pending();
-            });
+            }, tape);
         }
         FInterrupted = FInterrupted || error == EINTR;
         if (error != 0)

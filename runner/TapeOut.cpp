@@ -1,36 +1,33 @@
 #include "TapeOut.h"
 
 #include "AtomicFile.h"
+#include "CellText.h"
 #include "RunnerMessages.h"
 #include "TextFile.h"
 
 #include <cerrno>
+#include <vector>
 
-int WriteTapeFile(const std::string& path, const TFastMachine& machine, const std::function<bool()>& cancelled)
+int WriteTapeFile(const std::string& path, const TFastMachine& machine, const std::function<bool()>& cancelled,
+                  const TEngine* engine)
 {
     TAtomicFile file(path);
-    // Cells go out through a small buffer: a tape of millions of cells is never built whole as text.
-    std::string buffer;
-    bool first = true, stopped = false;
-    const auto flush = [&] {
-        if (!stopped && cancelled && cancelled())
-            stopped = true;
-        if (!stopped && !file.Write(buffer))
-            stopped = true;
-        buffer.clear();
-    };
-    machine.ForEachCell([&](const std::string& cell) {
-        if (stopped)
-            return;
-        if (first)
-            buffer += MarkToKeep(cell);
-        first = false;
-        buffer += cell;
-        buffer += "\r\n";
-        if (buffer.size() >= 1 << 16)
-            flush();
+    std::vector<std::string> texts(machine.SymbolCount()), firstTexts(texts.size());
+    for (uint32_t symbol = 0; symbol < texts.size(); ++symbol) {
+        const std::string& name = machine.SymbolName(symbol);
+        texts[symbol] = name + "\r\n";
+        firstTexts[symbol] = std::string(MarkToKeep(name)) + texts[symbol];
+    }
+    // Out through a small buffer: a tape of millions of cells is never built whole as text.
+    bool stopped = false;
+    TCellText text(std::move(texts), std::move(firstTexts), size_t(1) << 16, [&](std::string_view piece) {
+        stopped = stopped || (cancelled && cancelled()) || !file.Write(piece);
+        return !stopped;
     });
-    flush();
+    ForEachTapeRun(machine, engine, [&](const uint32_t* cells, int cellCount, int64_t repeat) {
+        text.Add(cells, cellCount, repeat);
+    });
+    text.Finish();
     if (file.Error() != 0) {
         file.Discard();
         return file.Error();

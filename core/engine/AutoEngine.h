@@ -31,6 +31,12 @@ public:
     void Sync() override;
     std::string NeverHalts() const override { return FMacro ? FMacro->NeverHalts() : std::string(); }
     void StopWhenEndless(bool stop) override;
+    void SyncFields() override
+    {
+        if (FMacro)
+            FMacro->SyncFields();
+    }
+    bool ForEachRun(const TTapeRunVisit& visit) const override { return FMacro && FMacro->ForEachRun(visit); }
 
     bool UsingBlocks() const { return FMacro != nullptr; }
     // Tries that ended in stepping: trials that did not pay and blocks that stopped paying.

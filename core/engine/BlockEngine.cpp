@@ -365,16 +365,22 @@ template <typename Cell> void TBlockEngine::WriteCells(Cell* cells) const
         write(run->Block, run->Count);
 }
 
-void TBlockEngine::Sync()
+TFastMachine::TRunResult TBlockEngine::Fields() const
 {
-    if (FHandedOver || FTrialWindow > 0)
-        return;
     TFastMachine::TRunResult result = FResult;
     result.State = FState;
     result.Steps = FSteps;
     result.Halted = FHalted;
     const int64_t boundary = FLeftBlocks * FK;
     result.Position = FLeftEdge ? -1 : FOpen ? boundary + FOpenOffset : FFacingRight ? boundary : boundary - 1;
+    return result;
+}
+
+void TBlockEngine::Sync()
+{
+    if (FHandedOver || FTrialWindow > 0)
+        return;
+    const TFastMachine::TRunResult result = Fields();
     void* cells = FMachine.ResizeTape(uint64_t(FLength));
     if (FMachine.CellBytes() == 1)
         WriteCells(static_cast<uint8_t*>(cells));
@@ -383,4 +389,37 @@ void TBlockEngine::Sync()
     else
         WriteCells(static_cast<uint32_t*>(cells));
     FMachine.TakeOver(result);
+}
+
+void TBlockEngine::SyncFields()
+{
+    if (FHandedOver || FTrialWindow > 0)
+        return;
+    FMachine.TakeOver(Fields());
+}
+
+bool TBlockEngine::ForEachRun(const TTapeRunVisit& visit) const
+{
+    if (FHandedOver || FTrialWindow > 0)
+        return false;
+    int64_t left = FLength; // cells still to visit; the endless blanks end where stepping stopped growing the tape
+    const auto give = [&](const uint32_t* cells, int64_t count) {
+        const int64_t whole = std::min(count, left / FK);
+        if (whole > 0) {
+            visit(cells, FK, whole);
+            left -= whole * FK;
+        }
+        if (whole < count && left > 0) {
+            const auto part = static_cast<int>(std::min<int64_t>(left, FK));
+            visit(cells, part, 1);
+            left -= part;
+        }
+    };
+    for (auto run = FLeft.begin(); run != FLeft.end() && left > 0; ++run)
+        give(&FBlockCells[size_t(run->Block) * FK], run->Count);
+    if (FOpen && left > 0)
+        give(FOpenCells.data(), 1);
+    for (auto run = FRight.rbegin(); run != FRight.rend() && left > 0; ++run)
+        give(&FBlockCells[size_t(run->Block) * FK], run->Count);
+    return true;
 }

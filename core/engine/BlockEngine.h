@@ -1,6 +1,7 @@
 // Engines: adds blocks of cells and runs of equal blocks to the step loop below it.
 #pragma once
 
+#include "Engine.h"
 #include "FastMachine.h"
 
 #include <cstdint>
@@ -30,6 +31,10 @@ public:
     bool HandedOver() const { return FHandedOver; }
     const std::string& State() const;
     void Sync();
+    // Sync without the tape, and the tape as runs of blocks (Engine.h); both do
+    // nothing once handed over, and a trial keeps no tape to visit.
+    void SyncFields();
+    bool ForEachRun(const TTapeRunVisit& visit) const;
 
     int BlockLength() const { return FK; }
     // Moves made, whole blocks and single steps alike, plus the steps spent working moves out.
@@ -102,6 +107,7 @@ protected:
     void Reach(int64_t cell);
     void HandOver(int64_t limit);
     template <typename Cell> void WriteCells(Cell* cells) const;
+    TFastMachine::TRunResult Fields() const;
     static void Push(std::vector<TRun>& runs, uint32_t block, int64_t count);
     static void Take(std::vector<TRun>& runs, int64_t count);
 };

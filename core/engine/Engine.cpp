@@ -5,6 +5,8 @@
 #include "MacroEngine.h"
 #include "StepEngine.h"
 
+#include <vector>
+
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
 {
     switch (kind) {
@@ -25,4 +27,23 @@ void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit)
     const auto engine = MakeEngine(machine, kind);
     engine->Run(limit);
     engine->Sync();
+}
+
+void ForEachTapeRun(const TFastMachine& machine, const TEngine* engine, const TTapeRunVisit& visit)
+{
+    if (engine && engine->ForEachRun(visit))
+        return;
+    // Cells in pieces: one call carries thousands of them.
+    constexpr size_t Piece = 4096;
+    std::vector<uint32_t> piece;
+    piece.reserve(Piece);
+    machine.ForEachSymbol([&](uint32_t symbol) {
+        piece.push_back(symbol);
+        if (piece.size() == Piece) {
+            visit(piece.data(), int(Piece), 1);
+            piece.clear();
+        }
+    });
+    if (!piece.empty())
+        visit(piece.data(), int(piece.size()), 1);
 }

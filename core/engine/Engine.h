@@ -4,6 +4,7 @@
 #include "FastMachine.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,9 @@
 // starts stepping and uses blocks and rules while they pay.
 // Every engine ends with the fields and tape that stepping would give.
 enum class TEngineKind { Step, Macro, Auto, Rules };
+
+// A stretch of the tape: cellCount cells, by symbol number, that come repeat times in a row.
+using TTapeRunVisit = std::function<void(const uint32_t* cells, int cellCount, int64_t repeat)>;
 
 // One run of a TFastMachine. The engine may keep the tape in its own form while
 // it runs; Sync writes it back into the machine, which must outlive the engine
@@ -29,6 +33,14 @@ public:
     virtual const std::string& State() const = 0;
     // Brings the machine's fields and tape up to the steps made so far.
     virtual void Sync() = 0;
+    // The same for every field but the tape, which stays with the engine where it
+    // keeps one (ForEachRun): a tape of runs may be far larger as cells. The
+    // machine must then not run, nor its cells be read, until Sync.
+    virtual void SyncFields() { Sync(); }
+    // Visits the tape as the engine keeps it, left to right, as long as stepping
+    // would have grown it. False, visiting nothing, where the engine keeps no tape
+    // of its own and the machine's tape is the one.
+    virtual bool ForEachRun(const TTapeRunVisit& /*visit*/) const { return false; }
     // Not empty once the engine has proven that the machine never halts: what it
     // found, in the user's words. Run then stops where the proof was complete.
     virtual std::string NeverHalts() const { return {}; }
@@ -37,6 +49,9 @@ public:
 };
 
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind);
+
+// Visits the engine's tape (ForEachRun), or the machine's own when engine is null or keeps none.
+void ForEachTapeRun(const TFastMachine& machine, const TEngine* engine, const TTapeRunVisit& visit);
 
 // Runs machine until it halts or Steps() reaches limit; the machine is up to date afterwards.
 void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit);

@@ -87,3 +87,11 @@ void TMacroEngine::Sync()
     if (FBlocks)
         FBlocks->Sync();
 }
+
+void TMacroEngine::SyncFields()
+{
+    if (FBlocks)
+        FBlocks->SyncFields();
+}
+
+bool TMacroEngine::ForEachRun(const TTapeRunVisit& visit) const { return FBlocks && FBlocks->ForEachRun(visit); }

@@ -19,6 +19,8 @@ public:
     bool Halted() const override;
     const std::string& State() const override;
     void Sync() override;
+    void SyncFields() override;
+    bool ForEachRun(const TTapeRunVisit& visit) const override;
     std::string NeverHalts() const override;
     // With rules: stop as soon as a rule is proven that never ends (NeverHalts says which).
     void StopWhenEndless(bool stop) override;

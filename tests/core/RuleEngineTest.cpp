@@ -5,6 +5,7 @@
 #include "RuleEngine.h"
 
 #include "MachineFields.h"
+#include "RuleMachines.h"
 
 #include <gtest/gtest.h>
 
@@ -68,62 +69,6 @@ TMachine RunAuto(const TQuendal& machine, const std::vector<int64_t>& limits, bo
     auto result = std::make_unique<TQuendal>();
     fast.StoreInto(*result);
     return result;
-}
-
-std::string Named(const char* prefix, size_t number) { return prefix + std::to_string(number); }
-
-// Two to four states on two or three symbols, nearly complete.
-TLineList RandomProgram(std::mt19937& random, size_t symbols)
-{
-    const auto below = [&](size_t n) { return size_t(random() % n); };
-    const size_t states = 2 + below(3);
-    TLineList program;
-    for (size_t state = 0; state < states; ++state)
-        for (size_t symbol = 0; symbol < symbols; ++symbol) {
-            if (below(100) < 3)
-                continue;
-            const std::string next = below(100) < 2 ? "Z" : Named("q", below(states));
-            program.push_back(std::string(program.empty() ? "*" : "") + Named("q", state) + '\t' +
-                              std::to_string(symbol) + '\t' + std::to_string(below(symbols)) +
-                              (below(2) ? ",l\t" : ",r\t") + next);
-        }
-    program.push_back("#Z");
-    return program;
-}
-
-// The champion with one or two of its nine rules changed at random: many such
-// machines still sweep and count as it does, which is where rules are proven.
-TLineList ChampionMutant(std::mt19937& random)
-{
-    const char* rules[3][3] = {{"0,R\tB", "2,L\tA", "1,R\tA"}, {"1,L\tA", "2,R\tB", "1,R\tC"}, {"1,R\tZ", "1,L\tB", "1,L\tC"}};
-    std::string changed[2];
-    TLineList program = {"*P\t0\t0,R\tP", "P\tS\t0,R\tA"};
-    const size_t first = random() % 9, second = random() % 9;
-    for (size_t i = 0; i < 9; ++i) {
-        std::string rule = rules[i / 3][i % 3];
-        if (i == first || (i == second && random() % 2)) {
-            const char* next[] = {"A", "B", "C", "A", "B", "C", "Z"};
-            rule = std::to_string(random() % 3) + (random() % 2 ? ",L\t" : ",R\t") + next[random() % 7];
-        }
-        program.push_back(std::string(1, char('A' + i / 3)) + '\t' + std::to_string(i % 3) + '\t' + rule);
-    }
-    program.push_back("#Z");
-    return program;
-}
-
-// The 3-state 3-symbol champion behind a walk over padding cells.
-TLineList ChampionProgram()
-{
-    return {"*P\t0\t0,R\tP", "P\tS\t0,R\tA", "A\t0\t0,R\tB", "A\t1\t2,L\tA", "A\t2\t1,R\tA", "B\t0\t1,L\tA",
-            "B\t1\t2,R\tB",  "B\t2\t1,R\tC", "C\t0\t1,R\tZ", "C\t1\t1,L\tB", "C\t2\t1,L\tC", "#Z"};
-}
-
-TLineList ChampionTape(size_t padding)
-{
-    TLineList tape(padding, "0");
-    tape.push_back("S");
-    tape.push_back("0");
-    return tape;
 }
 
 } // namespace
