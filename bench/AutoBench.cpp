@@ -83,23 +83,6 @@ int StepAgainstAuto(const fs::path& dir, const std::vector<std::string>& args, i
     return same ? 0 : 1;
 }
 
-// A process that reads the two files and counts their lines: what any program needs before its first step.
-int ReadTwoFiles(const std::string& program, const std::string& tape)
-{
-    long lines = 0;
-    for (const std::string* path : {&program, &tape}) {
-        FILE* file = std::fopen(path->c_str(), "rb");
-        if (!file)
-            return 1;
-        char buffer[1 << 16];
-        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-            lines += std::count(buffer, buffer + got, '\n');
-        std::fclose(file);
-    }
-    std::printf("%ld\n", lines);
-    return 0;
-}
-
 int Start(const fs::path& dir)
 {
     WriteLines(dir / "bb5.txt", BusyBeaverProgram());
@@ -111,14 +94,13 @@ int Start(const fs::path& dir)
         Best(Rounds * 4, [&] { return Quendal({"--json", "--max-steps", "0", program, tape}, dir / "idle.json"); });
     const TChildResult reader = Best(Rounds * 4, [&] {
         return RunChild([&] {
-            // exec of this very program, so the reader pays for a process start as quendal-run does
-            const char* argv[] = {"/proc/self/exe", "read-two-files", program.c_str(), tape.c_str(), nullptr};
-            execv("/proc/self/exe", const_cast<char**>(argv));
+            const char* argv[] = {QUENDAL_READER_PATH, program.c_str(), tape.c_str(), nullptr};
+            execv(QUENDAL_READER_PATH, const_cast<char**>(argv));
             return 127;
         });
     });
     Print("quendal-run --max-steps 0", idle);
-    Print("reading the two files", reader);
+    Print("a C program reading them", reader);
     return 0;
 }
 
@@ -204,8 +186,6 @@ int Scrambler(const fs::path& dir)
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "read-two-files") == 0)
-        return ReadTwoFiles(argv[2], argv[3]);
     const fs::path dir = fs::temp_directory_path() / ("quendal-auto-" + std::to_string(getpid()));
     fs::create_directories(dir);
     const auto wanted = [&](const char* name) {
