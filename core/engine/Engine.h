@@ -32,9 +32,15 @@ public:
     // Not empty once the engine has proven that the machine never halts: what it
     // found, in the user's words. Run then stops where the proof was complete.
     virtual std::string NeverHalts() const { return {}; }
+    // Asks the engine to stop as soon as it can prove that the machine never
+    // halts, where it can; engines without proofs ignore it.
+    virtual void StopWhenEndless(bool) {}
 };
 
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind);
+// detectLoops: the engine watches for proofs that the machine never halts
+// (LoopEngine.h) and stops there; NeverHalts then says what it found.
+std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind, bool detectLoops);
 
 // Runs machine until it halts or Steps() reaches limit; the machine is up to date afterwards.
 void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit);

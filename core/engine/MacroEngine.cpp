@@ -36,6 +36,13 @@ std::string TMacroEngine::NeverHalts() const
     return rules ? rules->EndlessFinding() : std::string();
 }
 
+void TMacroEngine::StopWhenEndless(bool stop)
+{
+    FStopWhenEndless = stop;
+    if (auto* rules = dynamic_cast<TRuleEngine*>(FBlocks.get()))
+        rules->StopWhenEndless(stop);
+}
+
 void TMacroEngine::Choose()
 {
     // Trials only measure, on copies of the tape around the head, so the first

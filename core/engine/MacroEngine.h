@@ -21,7 +21,7 @@ public:
     void Sync() override;
     std::string NeverHalts() const override;
     // With rules: stop as soon as a rule is proven that never ends (NeverHalts says which).
-    void StopWhenEndless(bool stop) { FStopWhenEndless = stop; }
+    void StopWhenEndless(bool stop) override;
 
     // 0 until chosen.
     int BlockLength() const { return FBlocks ? FBlocks->BlockLength() : 0; }
