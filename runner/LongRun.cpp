@@ -73,16 +73,16 @@ TRunEnd RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRu
 } // namespace
 
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                   std::ostream& out, std::ostream& err)
+                   std::ostream& out, std::ostream& err, std::string* endless)
 {
     if (settings.Trace)
         return RunTraced(machine, settings, environment, out);
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
     TProgress progress(err, settings.Progress && environment.ErrIsTerminal);
-    const auto engine = MakeEngine(machine, settings.Engine);
+    const auto engine = MakeEngine(machine, settings.Engine, settings.DetectLoops);
     TRunSlices slices(Slice);
 
-    while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
+    while (!engine->Halted() && engine->Steps() < settings.MaxSteps && engine->NeverHalts().empty()) {
         if (interrupted()) {
             engine->Sync();
             return TRunEnd::Interrupted;
@@ -92,6 +92,11 @@ TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TR
         progress.Update(engine->Steps());
     }
     engine->Sync();
+    if (const std::string finding = engine->NeverHalts(); !finding.empty()) {
+        if (endless)
+            *endless = finding;
+        return TRunEnd::Endless;
+    }
     if (!machine.AtBreakpoint())
         return TRunEnd::Finished;
     machine.PassBreakpoint();

@@ -21,12 +21,15 @@ struct TRunSettings {
     bool Trace = false;    // one line per step on out
     bool Progress = false; // steps per second on err, if it is a terminal
     TEngineKind Engine = TEngineKind::Auto; // a trace always steps
+    bool DetectLoops = false; // stop once the machine is proven never to halt
 };
 
-enum class TRunEnd { Finished, Breakpoint, Interrupted };
+enum class TRunEnd { Finished, Breakpoint, Interrupted, Endless };
 
 // Runs machine until it halts, has made MaxSteps steps or has executed a
 // breakpoint line's instruction, in slices so that an interrupt is noticed at
-// once; the machine is up to date afterwards.
+// once; the machine is up to date afterwards. With DetectLoops it also stops
+// where it is proven never to halt (TRunEnd::Endless), and endless, if given,
+// gets what was found.
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                std::ostream& out, std::ostream& err);
+                std::ostream& out, std::ostream& err, std::string* endless = nullptr);

@@ -157,16 +157,19 @@ private:
         }
         if (FOptions.Trace)
             WriteTraceHeader(FOut);
-        const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine};
-        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr);
+        const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine,
+                                    FOptions.DetectLoops};
+        std::string endless;
+        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr, &endless);
         FInterrupted = end == TRunEnd::Interrupted;
 
-        const TRunOutcome outcome = OutcomeOf(*machine, end == TRunEnd::Breakpoint);
+        const TRunOutcome outcome =
+            end == TRunEnd::Endless ? TRunOutcome::Endless : OutcomeOf(*machine, end == TRunEnd::Breakpoint);
         // The report comes first, so a tape file that cannot be written loses nothing else.
         if (FOptions.Json)
-            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted);
+            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted, endless);
         else
-            WriteTextReport(FOut, *machine, outcome, FInterrupted);
+            WriteTextReport(FOut, *machine, outcome, FInterrupted, endless);
         FOut.flush();
         if (!FOptions.TapeOut.empty() && !SaveTape(*machine, number))
             return ExitUsage;
