@@ -110,7 +110,7 @@ public:
 
     void RunSlice(const TQuendal& stepped, int64_t limit)
     {
-        static constexpr const char* Names[] = {"step engine", "macro engine", "auto engine"};
+        static constexpr const char* Names[] = {"step engine", "macro engine", "auto engine", "rules engine"};
         const std::string name = Names[static_cast<int>(FKind)];
         FEngine->Run(limit);
         CheckEqual(FEngine->Steps(), stepped.Steps, name + ": Steps before Sync");
