@@ -152,6 +152,7 @@ TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
         {{"--engine"}, "braucht einen Wert"},
         {{"--trace", "--json", SampleProgram, SampleTape}, "nicht zusammen"},
         {{"--trace", "--detect-loops", SampleProgram, SampleTape}, "--trace und --detect-loops"},
+        {{"--tests", SampleTape, "--detect-loops", SampleProgram}, "--tests nimmt nur"},
         {{"--fast", SampleProgram, SampleTape}, "Unbekannte Option \"--fast\""},
         {{"--tape-out", "", SampleProgram, SampleTape}, "--tape-out braucht einen Dateinamen"},
     };
