@@ -149,9 +149,11 @@ TEST(LoopEngine, neverCallsAHaltingMachineEndless)
 {
     // Small random machines on short random tapes, kept if they halt (end
     // state, no instruction or left edge); the counter halts after long sweeps.
+    // Those that do not halt show the other side: what is proven goes on at
+    // least as far as stepping looks, and the machine stands as stepping leaves it.
     std::mt19937 random(7);
     const auto below = [&](size_t n) { return size_t(random() % n); };
-    int kept = 0;
+    int kept = 0, proven = 0;
     const TDetected counter = Detect(*Loaded(CounterProgram(), CounterTape(14)), 1'000'000, 1 << 20);
     EXPECT_TRUE(counter.Result->Halted);
     EXPECT_TRUE(counter.Finding.empty()) << counter.Finding;
@@ -176,12 +178,25 @@ TEST(LoopEngine, neverCallsAHaltingMachineEndless)
         const auto machine = Loaded(program, tape);
         TFastMachine plain(*machine);
         plain.Run(20'000);
-        if (!plain.Halted())
+        if (!plain.Halted()) {
+            if (proven >= 2'000)
+                continue;
+            const TDetected run = Detect(*machine, 20'000, 1 << 20);
+            if (run.Finding.empty())
+                continue;
+            ++proven;
+            TFastMachine stepped(*machine);
+            stepped.Run(run.Result->Steps);
+            TQuendal want;
+            stepped.StoreInto(want);
+            ExpectSameFields(want, *run.Result, ::testing::PrintToString(program));
             continue;
+        }
         ++kept;
         const TDetected run = Detect(*machine, 1'000'000, 1 << 20);
         ASSERT_TRUE(run.Finding.empty()) << run.Finding << "\n" << ::testing::PrintToString(program);
         ASSERT_TRUE(run.Result->Halted);
         ASSERT_EQ(run.Result->Steps, plain.Steps());
     }
+    EXPECT_EQ(proven, 2'000);
 }
