@@ -65,6 +65,16 @@ inline constexpr const char* EndlessRule =
     "Regel von %1 Schritten ab Schritt %2 wiederholt sich ohne Ende";
 inline constexpr const char* EndlessWalk =
     "Zustand \"%1\" läuft ab Schritt %2 ohne Ende nach rechts über leere Zellen";
+// What the loop detector proves (LoopDetector.h), and how a run that stopped for it is reported.
+inline constexpr const char* EndlessCycle = "Zyklus von %1 Schritten ab Schritt %2";
+inline constexpr const char* EndlessShift =
+    "Zustand \"%1\" wiederholt sich ab Schritt %2 %3 %4 weiter rechts auf leeren Zellen";
+inline constexpr const char* EndlessEverySteps = "alle %1 Schritte";
+inline constexpr const char* EndlessEveryStep = "bei jedem Schritt";
+inline constexpr const char* EndlessCells = "%1 Zellen";
+inline constexpr const char* EndlessOneCell = "eine Zelle";
+inline constexpr const char* RunsForever = "l\xC3\xA4uft endlos";
+inline constexpr const char* RunsForeverBecause = "l\xC3\xA4uft endlos: %1";
 
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)

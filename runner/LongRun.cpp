@@ -73,13 +73,13 @@ TRunEnd RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRu
 } // namespace
 
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                   std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper)
+                   std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper, std::string* endless)
 {
     if (settings.Trace)
         return RunTraced(machine, settings, environment, out);
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
     TProgress progress(err, settings.Progress && environment.ErrIsTerminal);
-    auto engine = MakeEngine(machine, settings.Engine);
+    auto engine = MakeEngine(machine, settings.Engine, settings.DetectLoops);
     TRunSlices slices(Slice);
     const auto finish = [&] {
         if (!tapeKeeper)
@@ -88,7 +88,7 @@ TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TR
         *tapeKeeper = std::move(engine);
     };
 
-    while (!engine->Halted() && engine->Steps() < settings.MaxSteps) {
+    while (!engine->Halted() && engine->Steps() < settings.MaxSteps && engine->NeverHalts().empty()) {
         if (interrupted()) {
             finish();
             return TRunEnd::Interrupted;
@@ -97,7 +97,13 @@ TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TR
         slices.Ran();
         progress.Update(engine->Steps());
     }
+    const std::string finding = engine->NeverHalts();
     finish();
+    if (!finding.empty()) {
+        if (endless)
+            *endless = finding;
+        return TRunEnd::Endless;
+    }
     if (!machine.AtBreakpoint())
         return TRunEnd::Finished;
     // The breakpoint's instruction writes to the machine's tape, which becomes the one.

@@ -22,14 +22,18 @@ struct TRunSettings {
     bool Trace = false;    // one line per step on out
     bool Progress = false; // steps per second on err, if it is a terminal
     TEngineKind Engine = TEngineKind::Auto; // a trace always steps
+    bool DetectLoops = false; // stop once the machine is proven never to halt
 };
 
-enum class TRunEnd { Finished, Breakpoint, Interrupted };
+enum class TRunEnd { Finished, Breakpoint, Interrupted, Endless };
 
 // Runs machine until it halts, has made MaxSteps steps or has executed a
 // breakpoint line's instruction, in slices so that an interrupt is noticed at
 // once; the machine is up to date afterwards. With tapeKeeper, it is up to date
 // but for its tape where the engine keeps one: the engine then goes to
 // *tapeKeeper, which hands out the tape (TEngine::ForEachRun) far smaller than as cells.
+// With DetectLoops it also stops where it is proven never to halt
+// (TRunEnd::Endless), and endless, if given, gets what was found.
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper = nullptr);
+                std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper = nullptr,
+                std::string* endless = nullptr);

@@ -28,6 +28,8 @@ std::string OutcomeText(const TFastMachine& machine, TRunOutcome outcome)
         return runmsg::OutcomeHalted;
     case TRunOutcome::LeftEdge:
         return runmsg::OutcomeLeftEdge;
+    case TRunOutcome::Endless:
+        return runmsg::OutcomeEndless;
     default:
         return runmsg::OutcomeStepLimit;
     }
@@ -42,6 +44,8 @@ const char* OutcomeKey(TRunOutcome outcome)
         return "left-edge";
     case TRunOutcome::Breakpoint:
         return "breakpoint";
+    case TRunOutcome::Endless:
+        return "endless";
     default:
         return "step-limit";
     }
@@ -52,10 +56,12 @@ THaltReason MachineHaltReason(const TFastMachine& machine)
     return HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());
 }
 
-std::string ReasonText(const TFastMachine& machine, TRunOutcome outcome, bool interrupted)
+std::string ReasonText(const TFastMachine& machine, TRunOutcome outcome, bool interrupted, const std::string& endless)
 {
     if (outcome == TRunOutcome::Breakpoint)
         return BreakpointText(machine);
+    if (outcome == TRunOutcome::Endless)
+        return runmsg::Format(runmsg::ReasonEndless, endless);
     const THaltReason reason = MachineHaltReason(machine);
     if (reason == THaltReason::None)
         return interrupted ? runmsg::ReasonInterrupted : runmsg::OutcomeStepLimit;
@@ -66,6 +72,8 @@ const char* ReasonKey(const TFastMachine& machine, TRunOutcome outcome, bool int
 {
     if (outcome == TRunOutcome::Breakpoint)
         return "breakpoint";
+    if (outcome == TRunOutcome::Endless)
+        return "endless";
     switch (MachineHaltReason(machine)) {
     case THaltReason::EndState:
         return "end-state";
@@ -123,6 +131,8 @@ int ExitCodeOf(TRunOutcome outcome)
         return 0;
     case TRunOutcome::LeftEdge:
         return 1;
+    case TRunOutcome::Endless:
+        return 7;
     default:
         return 3;
     }
@@ -144,7 +154,7 @@ void WriteTraceHeader(std::ostream& out)
 }
 
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted,
-                     const TEngine* engine)
+                     const TEngine* engine, const std::string& endless)
 {
     out << runmsg::LabelOutcome << ' ' << OutcomeText(machine, outcome) << '\n'
         << runmsg::LabelState << ' ' << machine.State() << '\n'
@@ -153,13 +163,14 @@ void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         << runmsg::LabelRead << ' ' << machine.LastRead() << '\n'
         << runmsg::LabelWritten << ' ' << machine.LastWritten() << '\n'
         << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
-        << runmsg::LabelReason << ' ' << ReasonText(machine, outcome, interrupted) << '\n'
+        << runmsg::LabelReason << ' ' << ReasonText(machine, outcome, interrupted, endless) << '\n'
         << runmsg::LabelTape << '\n';
     WriteCells(out, machine, engine, {}, [](const std::string& cell) { return cell + '\n'; });
 }
 
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
-                     const std::string* tapeFile, bool interrupted, const TEngine* engine)
+                     const std::string* tapeFile, bool interrupted, const TEngine* engine,
+                     const std::string& endless)
 {
     out << '{';
     if (tapeFile) {
@@ -183,6 +194,8 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         WriteJsonString(text, cell);
         return text.str();
     });
-    out << "],\"Reason\":\"" << ReasonKey(machine, outcome, interrupted) << "\",\"Line\":" << machine.LastLine()
-        << "}\n";
+    out << "],\"Reason\":\"" << ReasonKey(machine, outcome, interrupted) << '"';
+    if (outcome == TRunOutcome::Endless)
+        WriteJsonField(out, "Finding", endless);
+    out << ",\"Line\":" << machine.LastLine() << "}\n";
 }

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-enum class TRunOutcome { Halted, LeftEdge, StepLimit, Breakpoint };
+enum class TRunOutcome { Halted, LeftEdge, StepLimit, Breakpoint, Endless };
 
 // How a finished run ended, read off the machine; a breakpoint's step that left
 // the tape counts as leaving it.
@@ -20,9 +20,10 @@ void WriteFileHeader(std::ostream& out, const std::string& tapeFile);
 void WriteTraceHeader(std::ostream& out);
 // interrupted: the run was stopped by the user (the reason then says so). The cells
 // come from engine's runs where it keeps the tape (TEngine::ForEachRun), else from the machine.
+// endless: with TRunOutcome::Endless, what proved that the machine never halts.
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted = false,
-                     const TEngine* engine = nullptr);
+                     const TEngine* engine = nullptr, const std::string& endless = {});
 // tapeFile, when given, goes first as a "file" key.
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
                      const std::string* tapeFile = nullptr, bool interrupted = false,
-                     const TEngine* engine = nullptr);
+                     const TEngine* engine = nullptr, const std::string& endless = {});

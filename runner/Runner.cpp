@@ -157,19 +157,23 @@ private:
         }
         if (FOptions.Trace)
             WriteTraceHeader(FOut);
-        const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine};
+        const TRunSettings settings{FOptions.MaxSteps, FOptions.Trace, FOptions.Progress, FOptions.Engine,
+                                    FOptions.DetectLoops};
         // The engine keeps the tape as runs: the report and the tape file are written from
         // them, so a tape of hundreds of millions of cells is never laid out as cells.
         std::unique_ptr<TEngine> tape;
-        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr, &tape);
+        std::string endless;
+        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr, &tape, &endless);
         FInterrupted = end == TRunEnd::Interrupted;
 
-        const TRunOutcome outcome = OutcomeOf(*machine, end == TRunEnd::Breakpoint);
+        const TRunOutcome outcome =
+            end == TRunEnd::Endless ? TRunOutcome::Endless : OutcomeOf(*machine, end == TRunEnd::Breakpoint);
         // The report comes first, so a tape file that cannot be written loses nothing else.
         if (FOptions.Json)
-            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted, tape.get());
+            WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted, tape.get(),
+                            endless);
         else
-            WriteTextReport(FOut, *machine, outcome, FInterrupted, tape.get());
+            WriteTextReport(FOut, *machine, outcome, FInterrupted, tape.get(), endless);
         FOut.flush();
         if (!FOptions.TapeOut.empty() && !SaveTape(*machine, tape.get(), number))
             return ExitUsage;

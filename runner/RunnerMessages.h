@@ -38,6 +38,11 @@ inline constexpr const char* Usage =
     "                       des Programms ausf\xC3\xBChrt (mehrfach m\xC3\xB6glich; Exit-Status 3)\n"
     "  --progress           w\xC3\xA4hrend langer L\xC3\xA4ufe die Schritte je Sekunde anzeigen\n"
     "                       (auf der Fehlerausgabe, nur im Terminal)\n"
+    "  --detect-loops       anhalten, sobald bewiesen ist, dass die Maschine nie h\xC3\xA4lt:\n"
+    "                       ein Zyklus (Zustand, Kopf und ganzes Band wie fr\xC3\xBCher), ein\n"
+    "                       Kopf, der dasselbe immer weiter rechts auf leeren Zellen tut,\n"
+    "                       oder eine bewiesene Regel ohne Ende; Grund: l\xC3\xA4uft endlos:\n"
+    "                       und was gefunden wurde, Exit-Status 7 (nicht mit --trace)\n"
     "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
     "                       PROGRAMM:ZEILE: Warnung: TEXT oder PROGRAMM:ZEILE: Hinweis: TEXT\n"
     "                       (ohne ZEILE, wenn keine einzelne Zeile gemeint ist)\n"
@@ -56,10 +61,11 @@ inline constexpr const char* Usage =
     "\n"
     "Jedes Ergebnis nennt nach Grund: den Grund des Endes (Endzustand erreicht, kein Befehl\n"
     "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht,\n"
-    "Haltepunkt in Zeile N erreicht oder abgebrochen); --json gibt ihn als \"Reason\"\n"
-    "(end-state, no-instruction, left-edge, step-limit, breakpoint, interrupted) und\n"
-    "dazu \"Line\", die Programmzeile des zuletzt ausgef\xC3\xBChrten Befehls (0, wenn noch\n"
-    "keiner ausgef\xC3\xBChrt wurde).\n"
+    "Haltepunkt in Zeile N erreicht, l\xC3\xA4uft endlos oder abgebrochen); --json gibt ihn\n"
+    "als \"Reason\" (end-state, no-instruction, left-edge, step-limit, breakpoint,\n"
+    "endless, interrupted), bei endless den Befund als \"Finding\", und dazu \"Line\",\n"
+    "die Programmzeile des zuletzt ausgef\xC3\xBChrten Befehls (0, wenn noch keiner\n"
+    "ausgef\xC3\xBChrt wurde).\n"
     "\n"
     "L\xC3\xA4sst sich die Standardausgabe nicht vollst\xC3\xA4ndig schreiben (Datentr\xC3\xA4ger voll,\n"
     "Ausgabe geschlossen), meldet quendal-run das und endet mit Exit-Status 2.\n"
@@ -68,7 +74,7 @@ inline constexpr const char* Usage =
     "nicht lesbar oder nicht schreibbar, 3 Schrittgrenze oder Haltepunkt erreicht, 4 in\n"
     "einem anderen als dem erwarteten Zustand angehalten oder ein Testfall nicht\n"
     "bestanden, 5 Speicher oder Bandl\xC3\xA4nge reicht nicht, 6 --check hat eine Warnung\n"
-    "gefunden, 130 abgebrochen.\n"
+    "gefunden, 7 l\xC3\xA4uft endlos (--detect-loops), 130 abgebrochen.\n"
     "Bei mehreren B\xC3\xA4ndern gilt der gr\xC3\xB6\xC3\x9Fte Status aller L\xC3\xA4ufe.\n"
     "\n"
     "Optionen mit Wert gehen auch als --option=WERT, etwa --max-steps=1000. Ein - statt\n"
@@ -91,6 +97,8 @@ inline constexpr const char* DotWithTapes = "--dot zeichnet nur ein Programm und
 inline constexpr const char* CheckWithDot = "--check und --dot k\xC3\xB6nnen nicht zusammen verwendet werden.";
 using msg::UnknownOption;
 inline constexpr const char* TraceWithJson = "--trace und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
+inline constexpr const char* TraceWithDetectLoops =
+    "--trace und --detect-loops k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
 inline constexpr const char* TapeOutNeedsNumber =
     "Bei mehreren B\xC3\xA4ndern muss die Datei von --tape-out {} f\xC3\xBCr die Nummer des Bandes enthalten.";
@@ -107,6 +115,8 @@ inline constexpr const char* HelpHint = "Mehr dazu mit: quendal-run --help";
 inline constexpr const char* OutcomeHalted = msg::ProgramEnded;
 inline constexpr const char* OutcomeLeftEdge = msg::HaltLeftEdge;
 inline constexpr const char* OutcomeStepLimit = msg::HaltStepLimit;
+inline constexpr const char* OutcomeEndless = msg::RunsForever;
+inline constexpr const char* ReasonEndless = msg::RunsForeverBecause;
 using msg::StopBreakpointReached;
 inline constexpr const char* ReasonInterrupted = "mit Strg+C abgebrochen";
 

@@ -73,7 +73,7 @@ std::optional<TRunnerOptions> ProgramsOnly(TRunnerOptions& options, const std::v
         options.ProgramFiles.insert(options.ProgramFiles.begin(), *options.CheckFile);
         return options;
     }
-    const bool runOptions = options.Trace || options.Progress || !options.TapeOut.empty() || options.ExpectState ||
+    const bool runOptions = options.Trace || options.Progress || options.DetectLoops || !options.TapeOut.empty() || options.ExpectState ||
                             options.MaxSteps != DefaultMaxSteps || options.Engine != TEngineKind::Auto;
     if (files.empty())
         error = runmsg::TestsMissingPrograms;
@@ -113,6 +113,8 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             options.Trace = true;
         } else if (arg == "--progress") {
             options.Progress = true;
+        } else if (arg == "--detect-loops") {
+            options.DetectLoops = true;
         } else if (arg == "--expect-state") {
             std::string state;
             if (!takeValue(state))
@@ -200,6 +202,10 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
     }
     if (options.Json && options.Trace) {
         error = runmsg::TraceWithJson;
+        return std::nullopt;
+    }
+    if (options.DetectLoops && options.Trace) {
+        error = runmsg::TraceWithDetectLoops;
         return std::nullopt;
     }
     if (files.size() < 2) {

@@ -19,6 +19,7 @@ struct TRunnerOptions {
     bool Help = false;
     bool Version = false;
     bool Progress = false;
+    bool DetectLoops = false;
     TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
     std::set<int64_t> BreakLines; // --break: 1-based program lines, checked against the program later

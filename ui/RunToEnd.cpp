@@ -1,5 +1,6 @@
 #include "RunToEnd.h"
 
+#include "LoopEngine.h"
 #include "RunSlices.h"
 #include "PlatformMessages.h"
 #include "Strings.h"
@@ -28,11 +29,12 @@ TRunToEnd::~TRunToEnd()
     Abandon();
 }
 
-void TRunToEnd::Start(TQuendal& machine, std::set<int64_t> breakLines, int64_t limit)
+void TRunToEnd::Start(TQuendal& machine, std::set<int64_t> breakLines, int64_t limit, bool detectLoops)
 {
     Abandon();
     FBreakLines = std::move(breakLines);
     FLimit = limit;
+    FDetectLoops = detectLoops;
     FStop = false;
     FWriteBack = true;
     FResult = {};
@@ -87,10 +89,14 @@ void TRunToEnd::Work(TQuendal& machine, unsigned run)
 
 void TRunToEnd::RunEngine(TFastMachine& fast, unsigned run)
 {
-    const auto engine = NewEngine(fast);
+    std::unique_ptr<TEngine> engine;
+    if (FDetectLoops)
+        engine = std::make_unique<TLoopEngine>(fast, NewEngine);
+    else
+        engine = NewEngine(fast);
     auto reported = Clock::now();
     TRunSlices slices(Slice);
-    while (!engine->Halted() && engine->Steps() < FLimit && !FStop) {
+    while (!engine->Halted() && engine->Steps() < FLimit && !FStop && engine->NeverHalts().empty()) {
         engine->Run(slices.Next(engine->Steps(), FLimit));
         slices.Ran();
         if (Clock::now() - reported >= ProgressEvery) {
@@ -102,6 +108,7 @@ void TRunToEnd::RunEngine(TFastMachine& fast, unsigned run)
         }
     }
     engine->Sync();
+    FResult.Endless = engine->NeverHalts();
     if (fast.AtBreakpoint()) {
         fast.PassBreakpoint();
         FResult.BreakpointLine = fast.LastLine();

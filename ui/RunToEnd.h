@@ -24,6 +24,8 @@ struct TRunToEndResult {
     bool MachineSpoilt = false;
     // The run paused right after a step of this breakpoint line; 0 if none stopped it.
     int64_t BreakpointLine = 0;
+    // The run stopped because the machine was proven never to halt: what was found.
+    std::string Endless;
 };
 
 // Runs a machine with the fast engine on a worker thread until it halts or is
@@ -48,9 +50,9 @@ public:
 
     bool Running() const { return FThread.joinable(); }
     // Runs until the machine halts, has executed an instruction of one of breakLines
-    // or has made limit steps.
+    // or has made limit steps; with detectLoops also until it is proven never to halt.
     void Start(TQuendal& machine, std::set<int64_t> breakLines = {},
-               int64_t limit = std::numeric_limits<int64_t>::max());
+               int64_t limit = std::numeric_limits<int64_t>::max(), bool detectLoops = false);
     // Stops the run where it stands unless it has ended already, and returns
     // once the machine holds the fields and tape reached.
     TRunToEndResult Finish();
@@ -65,6 +67,7 @@ private:
     TRunToEndResult FResult;
     std::set<int64_t> FBreakLines;
     int64_t FLimit = 0;
+    bool FDetectLoops = false;
 
     void Work(TQuendal& machine, unsigned run);
     void RunEngine(TFastMachine& fast, unsigned run);

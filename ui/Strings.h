@@ -38,6 +38,8 @@ inline constexpr const char* ProgramEnded = msg::ProgramEnded;
 // "Bis Ende": the run to the machine's end, and why it may fail.
 inline constexpr const char* ToEnd = "Bis &Ende";
 inline constexpr const char* ToEndName = "Bis Ende";
+// Bis Ende stopped because the machine never halts; %1 says why.
+inline constexpr const char* EndlessBox = msg::RunsForeverBecause;
 inline constexpr const char* RunOutOfMemory =
     "Der Arbeitsspeicher reicht für den Lauf bis zum Ende nicht aus; die Maschine steht, wie sie vor dem Lauf stand";
 inline constexpr const char* RunTapeTooLong =

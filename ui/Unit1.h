@@ -124,6 +124,7 @@ public:
     std::unique_ptr<TBitmap> FTapeBitmap;
     // Runs FMachine to its end on a worker thread; the machine is the worker's meanwhile.
     TRunToEnd* FRunToEnd = nullptr;
+    bool FDetectLoops = true; // Bis Ende stops once the machine is proven never to halt
     // Takes the machine back to earlier steps of the run since the last Start or Reset.
     std::unique_ptr<TStepHistory> FHistory;
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <limits>
+
 namespace {
 // The fallback font is wider than the designed one, and this caption is the
 // longest of the row: narrow the letters until it fits between the button's edges.
@@ -43,7 +45,7 @@ void TForm1::but_toendClick()
     Timer->SetEnabled(false);
     but_pause->setText(QString::fromUtf8(ui_text::Pause));
     FHistory->Forget(); // the engine keeps no records: stepping back runs again
-    FRunToEnd->Start(*FMachine, FProgramAid->BreakpointLines());
+    FRunToEnd->Start(*FMachine, FProgramAid->BreakpointLines(), std::numeric_limits<int64_t>::max(), FDetectLoops);
 }
 
 // The worker has the machine: the window must leave it alone.
@@ -73,6 +75,11 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
         ShowStepResult();
         if (result.BreakpointLine > 0 && !FMachine->Halted && !RunningToEnd())
             PauseAtBreakpoint(result.BreakpointLine);
+        if (!result.Endless.empty() && !RunningToEnd()) {
+            // Paused where the proof was complete: Go On ticks on from there, without proofs.
+            but_pause->setText(QString::fromUtf8(ui_text::GoOn));
+            FBoxes.ShowMessage(QString::fromStdString(msg::Format(ui_text::EndlessBox, result.Endless)));
+        }
         return;
     }
     FReplay.reset();

@@ -2,6 +2,7 @@
 #include "Engine.h"
 
 #include "AutoEngine.h"
+#include "LoopEngine.h"
 #include "MacroEngine.h"
 #include "StepEngine.h"
 
@@ -20,6 +21,13 @@ std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind)
         break;
     }
     return std::make_unique<TStepEngine>(machine);
+}
+
+std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind, bool detectLoops)
+{
+    if (!detectLoops)
+        return MakeEngine(machine, kind);
+    return std::make_unique<TLoopEngine>(machine, [kind](TFastMachine& fast) { return MakeEngine(fast, kind); });
 }
 
 void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit)

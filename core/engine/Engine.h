@@ -49,6 +49,9 @@ public:
 };
 
 std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind);
+// detectLoops: the engine watches for proofs that the machine never halts
+// (LoopEngine.h) and stops there; NeverHalts then says what it found.
+std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind, bool detectLoops);
 
 // Visits the engine's tape (ForEachRun), or the machine's own when engine is null or keeps none.
 void ForEachTapeRun(const TFastMachine& machine, const TEngine* engine, const TTapeRunVisit& visit);

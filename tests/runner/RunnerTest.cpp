@@ -78,6 +78,42 @@ TEST_F(Runner, stepLimitStopsARunawayMachine)
     }
 }
 
+// Walks right to the x, then bounces in front of it from step 4 on; the
+// checkpoints at steps 0, 1, 3, 7, ... see the cycle again at step 9.
+TEST_F(Runner, detectLoopsStopsAProvenLoopAsSteppingStandsThereWithExitSeven)
+{
+    const std::string program = Write("bounce.txt", "*s\t0\t0,r\ts\ns\tx\tx,l\tb\nb\t0\t0,r\tc\nc\tx\tx,l\tb\n");
+    const std::string tape = Write("t.txt", "0\n0\n0\nx\n0\n");
+    const std::string stepped = (dir / "stepped.txt").string(), detected = (dir / "detected.txt").string();
+    const RunResult plain = RunWith({"--max-steps", "9", "--tape-out", stepped, program, tape});
+    ASSERT_EQ(plain.status, 3);
+    const std::string finding = "Zyklus von 2 Schritten ab Schritt 7";
+    for (const char* engine : {"auto", "step", "rules"}) {
+        SCOPED_TRACE(engine);
+        const RunResult run = RunWith({"--detect-loops", "--engine", engine, "--tape-out", detected, program, tape});
+        EXPECT_EQ(run.status, 7);
+        EXPECT_EQ(run.err, "");
+        std::string expected = plain.out;
+        expected.replace(expected.find("Schrittgrenze erreicht"), 22, "l\xC3\xA4uft endlos");
+        expected.replace(expected.find("Schrittgrenze erreicht"), 22, "l\xC3\xA4uft endlos: " + finding);
+        EXPECT_EQ(run.out, expected);
+        EXPECT_EQ(ReadTextFileLines(detected), ReadTextFileLines(stepped));
+
+        const RunResult json = RunWith({"--json", "--detect-loops", "--engine", engine, program, tape});
+        const RunResult jsonPlain = RunWith({"--json", "--max-steps", "9", program, tape});
+        EXPECT_EQ(json.status, 7);
+        std::string expectedJson = jsonPlain.out;
+        expectedJson.replace(expectedJson.find("\"step-limit\""), 12, "\"endless\"");
+        expectedJson.replace(expectedJson.find("\"step-limit\""), 12, "\"endless\",\"Finding\":\"" + finding + '"');
+        EXPECT_EQ(json.out, expectedJson);
+    }
+    // Without the option the same machine runs into the step limit as ever.
+    const RunResult limited = RunWith({"--json", "--max-steps", "1000", program, tape});
+    EXPECT_EQ(limited.status, 3);
+    EXPECT_NE(limited.out.find("\"Steps\":1000,"), std::string::npos) << limited.out;
+    EXPECT_NE(limited.out.find("\"Reason\":\"step-limit\",\"Line\":"), std::string::npos) << limited.out;
+}
+
 TEST_F(Runner, tapeOutWritesALoadableTapeFile)
 {
     const std::string program = Write("p.txt", "*s\tx\t,r\ts\ns\t\xC3\xA4\t\xC3\xB6,r\ts\n");
@@ -115,6 +151,8 @@ TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
         {{"--engine", "fast", SampleProgram, SampleTape}, "Verfahren \"fast\""},
         {{"--engine"}, "braucht einen Wert"},
         {{"--trace", "--json", SampleProgram, SampleTape}, "nicht zusammen"},
+        {{"--trace", "--detect-loops", SampleProgram, SampleTape}, "--trace und --detect-loops"},
+        {{"--tests", SampleTape, "--detect-loops", SampleProgram}, "--tests nimmt nur"},
         {{"--fast", SampleProgram, SampleTape}, "Unbekannte Option \"--fast\""},
         {{"--tape-out", "", SampleProgram, SampleTape}, "--tape-out braucht einen Dateinamen"},
     };

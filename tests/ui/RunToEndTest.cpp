@@ -190,6 +190,7 @@ TEST_F(RunToEndTest, leftEdgeShowsTheMachineMessageThenProgramEnded)
 
 TEST_F(RunToEndTest, pauseStopsANeverEndingRunWhereItStandsAndGoOnTicksFromThere)
 {
+    form->FDetectLoops = false; // the bouncer's cycle would end the run at once
     UseProgram(Bouncer, BouncerTape);
     form->but_toend->click();
     ASSERT_TRUE(WaitForProgress());
@@ -224,6 +225,32 @@ TEST_F(RunToEndTest, pauseStopsANeverEndingRunWhereItStandsAndGoOnTicksFromThere
     EXPECT_TRUE(boxes.Shown.empty());
 }
 
+TEST_F(RunToEndTest, aProvenLoopStopsTheRunWithABoxWhereTheProofIsCompleteAndGoOnTicksOn)
+{
+    // The bouncer repeats from step 1 on; the checkpoint there sees it again at step 3.
+    const QString endless = QString::fromUtf8("l\xC3\xA4uft endlos: Zyklus von 2 Schritten ab Schritt 1");
+    UseProgram(Bouncer, BouncerTape);
+    QStringList atBox;
+    boxes.WhileOpen = [&](const QString&) { atBox = Status(); };
+    form->but_toend->click();
+    ASSERT_TRUE(WaitForBoxes(endless, 1, Long));
+    ASSERT_TRUE(DeliverQueuedEvents());
+    EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, endless, 0}}));
+    ExpectBouncerAfter(*form->FMachine, 3);
+    EXPECT_EQ(atBox, StatusOf(*form->FMachine));
+    EXPECT_FALSE(form->FRunToEnd->Running());
+    EXPECT_FALSE(form->Timer->Enabled());
+    EXPECT_EQ(form->but_pause->text(), "&Go On");
+
+    form->edt_interval->setText("1");
+    form->but_pause->click();
+    EXPECT_TRUE(form->Timer->Enabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->FMachine->Steps >= 10; }, Long));
+    form->but_pause->click();
+    ExpectBouncerAfter(*form->FMachine, form->FMachine->Steps);
+    EXPECT_EQ(boxes.Shown.size(), 1u); // going on proves nothing again
+}
+
 TEST_F(RunToEndTest, resetStartAndStepStopTheRunThenDoWhatTheyAlwaysDo)
 {
     using TClick = void (TForm1::*)();
@@ -235,6 +262,7 @@ TEST_F(RunToEndTest, resetStartAndStepStopTheRunThenDoWhatTheyAlwaysDo)
     for (const auto& [name, click] : buttons) {
         SCOPED_TRACE(name);
         form = std::make_unique<TForm1>(boxes, dialogs);
+        form->FDetectLoops = false;
         UseProgram(Bouncer, BouncerTape);
         form->but_toend->click();
         ASSERT_TRUE(WaitForProgress());
@@ -263,6 +291,7 @@ TEST_F(RunToEndTest, aRunOutOfMemoryShowsAGermanBoxAndLeavesTheMachineAsItWas)
         {"memory", [] { throw std::bad_alloc(); }, ui_text::RunOutOfMemory},
         {"tape", [] { throw TTapeTooLong("tape"); }, ui_text::RunTapeTooLong},
     };
+    form->FDetectLoops = false; // the detector would step the sample to its end before the engine
     for (const auto& [name, fail, text] : failures) {
         SCOPED_TRACE(name);
         boxes.Shown.clear();
@@ -285,6 +314,7 @@ TEST_F(RunToEndTest, aRunOutOfMemoryShowsAGermanBoxAndLeavesTheMachineAsItWas)
 
 TEST_F(RunToEndTest, closingTheWindowDuringARunStopsTheWorker)
 {
+    form->FDetectLoops = false;
     UseProgram(Bouncer, BouncerTape);
     form->show();
     form->but_toend->click();
