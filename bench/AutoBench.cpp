@@ -52,10 +52,18 @@ TChildResult Best(int rounds, const auto& run)
     return best;
 }
 
-std::string Slurp(const fs::path& path)
+// In pieces: a report of a billion cells does not fit in memory twice.
+bool SameFiles(const fs::path& a, const fs::path& b)
 {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
+    std::ifstream first(a, std::ios::binary), second(b, std::ios::binary);
+    std::vector<char> x(1 << 20), y(1 << 20);
+    while (first && second) {
+        first.read(x.data(), std::streamsize(x.size()));
+        second.read(y.data(), std::streamsize(y.size()));
+        if (first.gcount() != second.gcount() || !std::equal(x.begin(), x.begin() + first.gcount(), y.begin()))
+            return false;
+    }
+    return !first && !second;
 }
 
 void Print(const char* name, const TChildResult& run)
@@ -75,7 +83,7 @@ int StepAgainstAuto(const fs::path& dir, const std::vector<std::string>& args, i
     const TChildResult step = run("step", "step.json"), automatic = run("auto", "auto.json");
     Print("--engine step", step);
     Print("--engine auto", automatic);
-    const bool same = Slurp(dir / "step.json") == Slurp(dir / "auto.json");
+    const bool same = SameFiles(dir / "step.json", dir / "auto.json");
     std::printf("  auto/step: %.2fx the time, %.2fx the memory; reports %s\n", automatic.CpuSeconds / step.CpuSeconds,
                 automatic.PeakMB / step.PeakMB, same ? "identical" : "DIFFER");
     fs::remove(dir / "step.json");
@@ -149,7 +157,8 @@ int Walker(const fs::path& dir)
     WriteLines(dir / "walker.txt", {"*A\t_\t_,r\tA"});
     WriteLines(dir / "walker-tape.txt", {"_"});
     std::printf("the right-walker *A _ _,r A into the tape limit:\n");
-    return StepAgainstAuto(dir, {(dir / "walker.txt").string(), (dir / "walker-tape.txt").string()}, 1);
+    return StepAgainstAuto(dir, {"--max-steps", "4000000000", (dir / "walker.txt").string(),
+                                 (dir / "walker-tape.txt").string()}, 1);
 }
 
 // Sweeps right over a periodic tape, where blocks pay, then walks back and forth

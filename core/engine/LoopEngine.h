@@ -23,6 +23,12 @@ public:
     bool Halted() const override { return FInner ? FInner->Halted() : FMachine.Halted(); }
     const std::string& State() const override { return FInner ? FInner->State() : FMachine.State(); }
     void Sync() override;
+    void SyncFields() override
+    {
+        if (FInner)
+            FInner->SyncFields();
+    }
+    bool ForEachRun(const TTapeRunVisit& visit) const override { return FInner && FInner->ForEachRun(visit); }
     std::string NeverHalts() const override;
 
     // Whether the detector has handed over.
