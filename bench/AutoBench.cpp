@@ -27,20 +27,6 @@ void WriteLines(const fs::path& path, const TLineList& lines)
         file << line << '\n';
 }
 
-TChildResult Quendal(const std::vector<std::string>& args, const fs::path& out)
-{
-    return RunChild([&] {
-        if (!std::freopen(out.c_str(), "w", stdout))
-            return 126;
-        std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENDAL_RUN_PATH, argv.data());
-        return 127;
-    });
-}
-
 TChildResult Best(int rounds, const auto& run)
 {
     TChildResult best = run();
@@ -78,7 +64,7 @@ int StepAgainstAuto(const fs::path& dir, const std::vector<std::string>& args, i
     const auto run = [&](const char* engine, const char* out) {
         std::vector<std::string> all = {"--json", "--engine", engine};
         all.insert(all.end(), args.begin(), args.end());
-        return Best(rounds, [&] { return Quendal(all, dir / out); });
+        return Best(rounds, [&] { return RunQuendalInto(all, dir / out); });
     };
     const TChildResult step = run("step", "step.json"), automatic = run("auto", "auto.json");
     Print("--engine step", step);
@@ -99,7 +85,7 @@ int Start(const fs::path& dir)
     std::printf("start-up: a process that makes no step against one that only reads the same two files, CPU, best of %d\n",
                 Rounds * 4);
     const TChildResult idle =
-        Best(Rounds * 4, [&] { return Quendal({"--json", "--max-steps", "0", program, tape}, dir / "idle.json"); });
+        Best(Rounds * 4, [&] { return RunQuendalInto({"--json", "--max-steps", "0", program, tape}, dir / "idle.json"); });
     const TChildResult reader = Best(Rounds * 4, [&] {
         return RunChild([&] {
             const char* argv[] = {QUENDAL_READER_PATH, program.c_str(), tape.c_str(), nullptr};
@@ -123,7 +109,7 @@ int BusyBeaver(const fs::path& dir)
     std::printf("busy beaver 5, whole processes, CPU, best of %d; the dense integer loop: %.4f s\n", Rounds, plain);
     for (const char* engine : {"auto", "macro", "rules", "step"}) {
         const TChildResult run =
-            Best(Rounds, [&] { return Quendal({"--json", "--engine", engine, program, tape}, dir / "bb5.json"); });
+            Best(Rounds, [&] { return RunQuendalInto({"--json", "--engine", engine, program, tape}, dir / "bb5.json"); });
         std::printf("  --engine %-6s %8.4f s  %6.3f of the loop's time  exit %d\n", engine, run.CpuSeconds,
                     run.CpuSeconds / plain, run.Status);
     }

@@ -21,21 +21,6 @@ constexpr int Padding = 99'999;
 constexpr long long HaltSteps = 119'112'334'170'442'542;
 constexpr long long Symbols = 374'676'383;
 
-// quendal-run with args, its standard output into out.
-TChildResult RunInto(const std::vector<std::string>& args, const fs::path& out)
-{
-    return RunChild([&] {
-        if (!std::freopen(out.c_str(), "w", stdout))
-            return 126;
-        std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENDAL_RUN_PATH, argv.data());
-        return 127;
-    });
-}
-
 struct TReport {
     std::string Head; // everything before the tape
     long long Cells = 0, NotZero = 0;
@@ -104,10 +89,10 @@ int main(int argc, char** argv)
         const std::vector<std::string> limit = {"--json", "--max-steps", "10000000000000"};
         auto args = limit;
         args.insert(args.end(), {"--engine", "macro", program, tape});
-        Print("quendal-run --engine macro", RunInto(args, dir / "macro.json"));
+        Print("quendal-run --engine macro", RunQuendalInto(args, dir / "macro.json"));
         args = limit;
         args.insert(args.end(), {"--engine", "rules", program, tape});
-        Print("quendal-run --engine rules", RunInto(args, dir / "rules.json"));
+        Print("quendal-run --engine rules", RunQuendalInto(args, dir / "rules.json"));
         std::ifstream a(dir / "macro.json", std::ios::binary), b(dir / "rules.json", std::ios::binary);
         const bool same = std::equal(std::istreambuf_iterator<char>(a), {}, std::istreambuf_iterator<char>(b), {});
         std::printf("  reports %s\n", same ? "identical" : "DIFFER");
@@ -121,7 +106,7 @@ int main(int argc, char** argv)
         const std::string tapeOut = (dir / "halt.txt").string();
         const std::vector<std::string> args = {"--json", "--max-steps", "200000000000000000", "--engine", engine,
                                                "--tape-out", tapeOut, program, tape};
-        const TChildResult run = RunInto(args, dir / "halt.json");
+        const TChildResult run = RunQuendalInto(args, dir / "halt.json");
         Print((std::string("quendal-run --engine ") + engine).c_str(), run);
         const TReport report = ReadReport(dir / "halt.json");
         // Every symbol has one letter: a line of the tape file is three bytes.

@@ -64,3 +64,18 @@ inline TChildResult RunQuendalChild(const std::vector<std::string>& args)
         return 127;
     });
 }
+
+// quendal-run itself with these arguments, its standard output into the file out.
+inline TChildResult RunQuendalInto(const std::vector<std::string>& args, const std::string& out)
+{
+    return RunChild([&] {
+        if (!std::freopen(out.c_str(), "w", stdout))
+            return 126;
+        std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(QUENDAL_RUN_PATH, argv.data());
+        return 127;
+    });
+}
