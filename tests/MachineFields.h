@@ -4,7 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+
+// A machine loaded and reset as the window's Start leaves it, on the heap:
+// TQuendal is neither copied nor moved. position: where the head starts.
+inline std::unique_ptr<TQuendal> Loaded(const TLineList& program, const TLineList& tape, int64_t position = 0)
+{
+    auto machine = std::make_unique<TQuendal>();
+    machine->LoadProgram(program);
+    machine->LoadTape(tape);
+    machine->Reset();
+    machine->Position = position;
+    return machine;
+}
 
 // Every field of the machine and its tape, as a run leaves them, against the
 // machine that plain stepping gives. The tape is compared whole, not printed.

@@ -14,15 +14,6 @@ namespace {
 
 using TMachine = std::unique_ptr<TQuendal>;
 
-TMachine Loaded(const TLineList& program, const TLineList& tape)
-{
-    auto machine = std::make_unique<TQuendal>();
-    machine->LoadProgram(program);
-    machine->LoadTape(tape);
-    machine->Reset();
-    return machine;
-}
-
 TMachine SteppedTo(const TLineList& program, const TLineList& tape, int64_t steps)
 {
     auto machine = Loaded(program, tape);

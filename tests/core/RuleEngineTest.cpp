@@ -17,15 +17,6 @@ namespace {
 // TQuendal is neither copied nor moved, so machines live on the heap here.
 using TMachine = std::unique_ptr<TQuendal>;
 
-TMachine Loaded(const TLineList& program, const TLineList& tape)
-{
-    auto machine = std::make_unique<TQuendal>();
-    machine->LoadProgram(program);
-    machine->LoadTape(tape);
-    machine->Reset();
-    return machine;
-}
-
 TMachine RunWith(const TQuendal& machine, TEngineKind kind, int64_t limit)
 {
     TFastMachine fast(machine);

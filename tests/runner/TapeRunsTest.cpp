@@ -2,6 +2,7 @@
 // written from the machine's cells after a full Sync: byte for byte.
 #include "Engine.h"
 #include "MacroEngine.h"
+#include "MachineFields.h"
 #include "QuendalImpl.h"
 #include "RuleMachines.h"
 #include "RunReport.h"
@@ -46,16 +47,6 @@ TWritten WriteAll(const TFastMachine& machine, const TEngine* engine, const fs::
     written.Error = WriteTapeFile(tapeFile.string(), machine, {}, engine);
     written.TapeFile = ReadBytes(tapeFile);
     return written;
-}
-
-std::unique_ptr<TQuendal> Loaded(const TLineList& program, const TLineList& tape, int64_t position = 0)
-{
-    auto machine = std::make_unique<TQuendal>();
-    machine->LoadProgram(program);
-    machine->LoadTape(tape);
-    machine->Reset();
-    machine->Position = position;
-    return machine;
 }
 
 struct TCase {
