@@ -28,6 +28,8 @@ constexpr double TrialShare = 0.03;
 // Blocks run in pieces of about this many seconds of stepping's work, doubling while they pay.
 constexpr double FirstPiece = 100e-6;
 constexpr int64_t MinPiece = 1 << 12;
+// Rules cross 10^17 steps in milliseconds: a piece must not cut them short.
+constexpr int64_t MaxPiece = int64_t(1) << 62;
 
 } // namespace
 
@@ -124,7 +126,7 @@ void TAutoEngine::Blocks(int64_t limit)
     if (FLoss > FAllowed && !FMacro->Halted() && FMacro->NeverHalts().empty())
         GiveUp();
     else if (FLoss < 0)
-        FPiece = std::min<int64_t>(FPiece * 2, int64_t(1) << 40);
+        FPiece = std::min(FPiece, MaxPiece / 2) * 2;
 }
 
 void TAutoEngine::GiveUp()
