@@ -3,6 +3,7 @@
 #include "AutoEngine.h"
 #include "MacroEngine.h"
 #include "RuleEngine.h"
+#include "RunSlices.h"
 
 #include "MachineFields.h"
 #include "RuleMachines.h"
@@ -135,6 +136,17 @@ TEST(RuleEngine, theChampionHaltsAfterItsPublishedStepsWithItsPublishedOnes)
     int64_t ones = 0;
     fast.ForEachSymbol([&](uint32_t symbol) { ones += symbol != 0; });
     EXPECT_EQ(ones, 374'676'383);
+
+    // The default engine gets there too, in runs cut as quendal-run cuts them; its
+    // tape stays in runs, as the fields are all this asks of it.
+    TFastMachine automatic(*Loaded(ChampionProgram(), ChampionTape(padding)));
+    TAutoEngine engine(automatic);
+    TRunSlices slices(1 << 21);
+    for (int run = 0; run < 1000 && !engine.Halted(); ++run, slices.Ran())
+        engine.Run(slices.Next(engine.Steps(), INT64_MAX));
+    EXPECT_TRUE(engine.Halted());
+    EXPECT_EQ(engine.State(), "Z");
+    EXPECT_EQ(engine.Steps(), fast.Steps());
 }
 
 TEST(RuleEngine, stepCountsNearTheLargestNumberEndAtTheLimit)
