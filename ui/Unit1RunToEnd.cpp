@@ -78,7 +78,11 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
         if (!result.Endless.empty() && !RunningToEnd()) {
             // Paused where the proof was complete: Go On ticks on from there, without proofs.
             but_pause->setText(QString::fromUtf8(ui_text::GoOn));
-            FBoxes.ShowMessage(QString::fromStdString(msg::Format(ui_text::EndlessBox, result.Endless)));
+            // The reason stays beside the status after the box is gone, until the next step.
+            const QString finding = QString::fromStdString(msg::Format(ui_text::EndlessBox, result.Endless));
+            lab_reason->setText(finding);
+            lab_reason->setToolTip(finding);
+            FBoxes.ShowMessage(finding);
         }
         return;
     }

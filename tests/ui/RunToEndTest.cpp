@@ -64,6 +64,14 @@ class RunToEndTest : public WindowTest {
 protected:
     std::vector<std::string> referenceMessages;
 
+    // Runs to the end go on for ever on the bouncer: nothing proves its loop, and
+    // stepping, unlike rules, does not reach the largest step count at once.
+    void RunForeverStepwise()
+    {
+        form->FDetectLoops = false;
+        form->FRunToEnd->NewEngine = [](TFastMachine& fast) { return MakeEngine(fast, TEngineKind::Step); };
+    }
+
     // The machine as the editors give it, stepped until it halts.
     std::unique_ptr<TQuendal> Stepped()
     {
@@ -190,7 +198,7 @@ TEST_F(RunToEndTest, leftEdgeShowsTheMachineMessageThenProgramEnded)
 
 TEST_F(RunToEndTest, pauseStopsANeverEndingRunWhereItStandsAndGoOnTicksFromThere)
 {
-    form->FDetectLoops = false; // the bouncer's cycle would end the run at once
+    RunForeverStepwise();
     UseProgram(Bouncer, BouncerTape);
     form->but_toend->click();
     ASSERT_TRUE(WaitForProgress());
@@ -241,6 +249,7 @@ TEST_F(RunToEndTest, aProvenLoopStopsTheRunWithABoxWhereTheProofIsCompleteAndGoO
     EXPECT_FALSE(form->FRunToEnd->Running());
     EXPECT_FALSE(form->Timer->Enabled());
     EXPECT_EQ(form->but_pause->text(), "&Go On");
+    EXPECT_EQ(form->lab_reason->text(), endless);
 
     form->edt_interval->setText("1");
     form->but_pause->click();
@@ -262,7 +271,7 @@ TEST_F(RunToEndTest, resetStartAndStepStopTheRunThenDoWhatTheyAlwaysDo)
     for (const auto& [name, click] : buttons) {
         SCOPED_TRACE(name);
         form = std::make_unique<TForm1>(boxes, dialogs);
-        form->FDetectLoops = false;
+        RunForeverStepwise();
         UseProgram(Bouncer, BouncerTape);
         form->but_toend->click();
         ASSERT_TRUE(WaitForProgress());
@@ -314,7 +323,7 @@ TEST_F(RunToEndTest, aRunOutOfMemoryShowsAGermanBoxAndLeavesTheMachineAsItWas)
 
 TEST_F(RunToEndTest, closingTheWindowDuringARunStopsTheWorker)
 {
-    form->FDetectLoops = false;
+    RunForeverStepwise();
     UseProgram(Bouncer, BouncerTape);
     form->show();
     form->but_toend->click();
