@@ -25,11 +25,12 @@ constexpr int64_t ChoiceCells = 1 << 9;
 constexpr double TrialGain = 2;
 // The next try waits until the last trial's cost is at most this share of the run so far.
 constexpr double TrialShare = 0.03;
-// Blocks run in pieces of about this many seconds of stepping's work, doubling while they pay.
-constexpr double FirstPiece = 100e-6;
+// Stepping between tries goes in pieces of at least this many steps.
 constexpr int64_t MinPiece = 1 << 12;
-// Rules cross 10^17 steps in milliseconds: a piece must not cut them short.
-constexpr int64_t MaxPiece = int64_t(1) << 62;
+// Blocks run in pieces of this many moves, doubling while they pay: pieces end
+// by work, not by steps, as a step limit would cut a rule of 10^17 steps short.
+constexpr int64_t FirstPieceMoves = 1 << 10;
+constexpr int64_t MaxPieceMoves = int64_t(1) << 40;
 
 } // namespace
 
@@ -110,15 +111,16 @@ void TAutoEngine::TryBlocks()
     FMacro->StopWhenEndless(FStopWhenEndless);
     FElapsed += Now() - started;
     FLoss = 0;
-    FAllowed = FLossShare * FElapsed + StartCost();
-    FPiece = std::max<int64_t>(MinPiece, int64_t(FirstPiece * FStepRate));
+    // The first proofs cost before they pay; the trial that paid made them too.
+    FAllowed = FLossShare * FElapsed + StartCost() + (started - start);
+    FPiece = FirstPieceMoves;
 }
 
 void TAutoEngine::Blocks(int64_t limit)
 {
     const double start = Now();
     const int64_t before = FMacro->Steps();
-    FMacro->Run(std::min(limit, before + FPiece));
+    FMacro->Run(limit, FPiece);
     const double seconds = Now() - start;
     FElapsed += seconds;
     // Credit for past gains is capped, so blocks that stop paying are noticed soon.
@@ -126,7 +128,7 @@ void TAutoEngine::Blocks(int64_t limit)
     if (FLoss > FAllowed && !FMacro->Halted() && FMacro->NeverHalts().empty())
         GiveUp();
     else if (FLoss < 0)
-        FPiece = std::min(FPiece, MaxPiece / 2) * 2;
+        FPiece = std::min(FPiece * 2, MaxPieceMoves);
 }
 
 void TAutoEngine::GiveUp()

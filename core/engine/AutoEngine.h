@@ -53,7 +53,7 @@ private:
     double FNextTry = 0;    // FElapsed at which blocks are tried (again)
     double FLoss = 0;       // seconds blocks took beyond what stepping would have
     double FAllowed = 0;    // the loss this try may cost
-    int64_t FPiece = 0;     // steps per piece of block moves
+    int64_t FPiece = 0;     // moves per piece of blocks
     int FGiveUps = 0;
 
     void Step(int64_t limit);

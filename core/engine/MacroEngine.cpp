@@ -64,11 +64,14 @@ int TMacroEngine::ChooseLength(TFastMachine& machine, int64_t& work, int64_t win
 
 void TMacroEngine::Choose() { Start(ChooseLength(FMachine, FTrialWork)); }
 
-void TMacroEngine::Run(int64_t limit)
+void TMacroEngine::Run(int64_t limit) { Run(limit, INT64_MAX); }
+
+void TMacroEngine::Run(int64_t limit, int64_t moves)
 {
     if (!FBlocks)
         Choose();
-    FBlocks->Run(limit);
+    const int64_t work = FBlocks->Work();
+    FBlocks->Run(limit, moves >= INT64_MAX - work ? INT64_MAX : work + moves);
     if (FBlocks->LeftEdge() && !FReported) {
         // As stepping: the machine is up to date when the message shows.
         FReported = true;

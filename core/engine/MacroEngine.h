@@ -15,6 +15,9 @@ public:
     explicit TMacroEngine(TFastMachine& machine, int blockLength = 0, bool rules = false);
 
     void Run(int64_t limit) override;
+    // As Run, but stops after about this many moves too: a piece of a run that
+    // ends by its work, not by a step count, lets rules apply in full.
+    void Run(int64_t limit, int64_t moves);
     int64_t Steps() const override;
     bool Halted() const override;
     const std::string& State() const override;

@@ -142,7 +142,7 @@ TEST(RuleEngine, theChampionHaltsAfterItsPublishedStepsWithItsPublishedOnes)
     TFastMachine automatic(*Loaded(ChampionProgram(), ChampionTape(padding)));
     TAutoEngine engine(automatic);
     TRunSlices slices(1 << 21);
-    for (int run = 0; run < 1000 && !engine.Halted(); ++run, slices.Ran())
+    for (; !engine.Halted(); slices.Ran())
         engine.Run(slices.Next(engine.Steps(), INT64_MAX));
     EXPECT_TRUE(engine.Halted());
     EXPECT_EQ(engine.State(), "Z");
