@@ -190,8 +190,10 @@ TEST_F(Runner, longRunShowsProgressOnATerminalUntilInterrupted)
         interrupted = 1;
     });
     std::ostringstream out;
-    const int status = RunQuendal({"--progress", "--max-steps", "9223372036854775807", program, tape}, out,
-                                  errStream, {&interrupted, true});
+    // Stepping: rules would prove the pendulum a cycle and reach the largest step count at once.
+    const int status = RunQuendal({"--progress", "--engine", "step", "--max-steps", "9223372036854775807", program,
+                                   tape},
+                                  out, errStream, {&interrupted, true});
     user.join();
     EXPECT_EQ(status, 130);
     EXPECT_EQ(out.str().rfind("Ergebnis: Schrittgrenze erreicht\nZustand: ", 0), 0u) << out.str();
@@ -210,7 +212,8 @@ TEST_F(Runner, ctrlCStopsTheExecutableWithStatus130)
     TTerminal terminal;
     if (!terminal.Opened())
         GTEST_SKIP() << "no pseudo terminal can be opened here";
-    const TChild child{{"--progress", "--max-steps", "9223372036854775807", program, tape}, out, terminal.Name(), {}};
+    const TChild child{{"--progress", "--engine", "step", "--max-steps", "9223372036854775807", program, tape}, out,
+                       terminal.Name(), {}};
     const pid_t pid = child.Start();
     const bool running = terminal.WaitFor(" Schritte/s", std::chrono::seconds(60));
     ::kill(pid, SIGINT);

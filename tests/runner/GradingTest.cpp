@@ -210,8 +210,10 @@ TEST_F(Grading, interruptStopsBeforeTheNextCaseAndExits130)
 
 TEST_F(Grading, ctrlCEndsTheExecutableAfterWhatWasDone)
 {
-    const std::string endless = Write("endless.txt", "*w\t_\t_,r\tv\nv\t_\t_,l\tw\n#e\t\t\t\n");
-    // The good program leaves the tape at once; the other swings for ever.
+    // The good program leaves the tape at once; the other counts in binary for ever, which
+    // rules cannot shorten as they would a swing (to the largest step count at once).
+    const std::string endless = Write("endless.txt", "*s\t_\t#,r\ti\ni\t1\t0,r\ti\ni\t0\t1,l\tb\ni\t_\t1,l\tb\n"
+                                                     "b\t0\t0,l\tb\nb\t1\t1,l\tb\nb\t#\t#,r\ti\n#e\t\t\t\n");
     const std::string tests = Write("long.txt", "Schrittgrenze: 9223372036854775807\n\tEndzustand\n");
     int pipeEnds[2];
     ASSERT_EQ(::pipe(pipeEnds), 0);

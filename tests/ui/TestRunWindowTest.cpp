@@ -130,7 +130,10 @@ TEST_F(TestsItemTest, aBrokenTestFileShowsItsLineAndRunsNothing)
 
 TEST_F(TestsItemTest, aNewRunAndClosingStopARunThatGoesOn)
 {
-    UseProgram({"*w\t_\t_,r\tv", "v\t_\t_,l\tw", "#e\t\t\t"}, SampleTapeLines());
+    // Counts in binary for ever: unlike a swing, no rule takes it to its step limit at once.
+    UseProgram({"*s\t_\t#,r\ti", "i\t1\t0,r\ti", "i\t0\t1,l\tb", "i\t_\t1,l\tb", "b\t0\t0,l\tb", "b\t1\t1,l\tb",
+                "b\t#\t#,r\ti", "#e\t\t\t"},
+               SampleTapeLines());
     dialogs.Choose(Write("endless.txt", "Schrittgrenze: 9223372036854775807\n\tEndzustand\n"));
     form->TestsItem->trigger();
     ASSERT_TRUE(form->FTestWindow);
