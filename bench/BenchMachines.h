@@ -67,6 +67,46 @@ inline TLineList CounterTape(int width)
     return tape;
 }
 
+// Bouncers: walk right to the end of what they wrote, add to it, walk back to
+// the marker $. Every sweep is longer than the last, so no cycle or shift
+// shows, but a rule does. "plain" walks over 1s; "pattern" over pairs ab;
+// "drifting" adds two cells at the right and moves the marker one cell right,
+// so the whole stretch drifts along the tape.
+inline TLineList BouncerProgram(const std::string& kind = "plain")
+{
+    if (kind == "pattern")
+        return {"*A\t$\t$,r\tA", "A\ta\ta,r\tA", "A\tb\tb,r\tA", "A\t_\ta,r\tC", "C\t_\tb,l\tB",
+                "B\ta\ta,l\tB",  "B\tb\tb,l\tB", "B\t$\t$,r\tA"};
+    if (kind == "drifting")
+        return {"*A\t$\t$,r\tA", "A\t1\t1,r\tA", "A\t_\t1,r\tC", "C\t_\t1,l\tB", "B\t1\t1,l\tB",
+                "B\t$\t0,r\tD",  "D\t1\t$,r\tA"};
+    return {"*A\t$\t$,r\tA", "A\t1\t1,r\tA", "A\t_\t1,l\tB", "B\t1\t1,l\tB", "B\t$\t$,r\tA"};
+}
+
+// The marker after padding cells of 0, then ones cells already written (1s, or ab pairs for "pattern").
+inline TLineList BouncerTape(const std::string& kind = "plain", size_t padding = 0, size_t ones = 0)
+{
+    TLineList tape(padding, "0");
+    tape.push_back("$");
+    for (size_t i = 0; i < ones; ++i)
+        tape.push_back(kind == "pattern" ? (i % 2 ? "b" : "a") : "1");
+    tape.push_back("_");
+    return tape;
+}
+
+// states states in a ring, each writing 1 on a blank and moving right to the
+// next: every pass adds states cells, then the last walks back to the marker
+// $. The head stands on a fresh cell in every state, in turn, every pass.
+inline TLineList ManyStateSweeper(int states)
+{
+    TLineList program = {"*b\t$\t$,r\tr", "b\t1\t1,l\tb", "r\t1\t1,r\tr", "r\t_\t1,r\tq1"};
+    for (int i = 1; i < states; ++i) {
+        const std::string next = i + 1 < states ? "q" + std::to_string(i + 1) : "b";
+        program.push_back("q" + std::to_string(i) + "\t_\t1," + (i + 1 < states ? "r\t" : "l\t") + next);
+    }
+    return program;
+}
+
 // The comparison: what a hand-written simulator for exactly this machine does.
 inline long long PlainBusyBeaver()
 {

@@ -1,6 +1,7 @@
 #include "CellBuffer.h"
 
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -12,10 +13,34 @@ constexpr size_t FirstCommit = 64 * 1024;
 
 } // namespace
 
-TCellBuffer::~TCellBuffer()
+thread_local TCellBuffer::TSpare TCellBuffer::Spare;
+thread_local bool TCellBuffer::SpareGone = false;
+
+TCellBuffer::TSpare::TSpare() = default;
+
+TCellBuffer::TSpare::~TSpare()
 {
-    if (FData)
+    SpareGone = true;
+    if (Data)
+        ReleaseSpace(std::exchange(Data, nullptr), Reserved);
+}
+
+TCellBuffer::~TCellBuffer() { Release(); }
+
+void TCellBuffer::Release()
+{
+    if (!FData)
+        return;
+    // Zeroing a first commit costs less than mapping and unmapping the space.
+    if (FCommitted <= FirstCommit && !SpareGone && !Spare.Data) {
+        std::memset(FData, 0, FCommitted);
+        Spare.Data = FData;
+        Spare.Reserved = FReserved;
+        Spare.Committed = FCommitted;
+    } else {
         ReleaseSpace(FData, FReserved);
+    }
+    FData = nullptr;
 }
 
 TCellBuffer::TCellBuffer(TCellBuffer&& other) noexcept
@@ -42,6 +67,13 @@ void TCellBuffer::Reserve(size_t bytes)
         if (size > SIZE_MAX / 2)
             throw std::bad_alloc();
         size *= 2;
+    }
+    if (!FData && !SpareGone && Spare.Data) {
+        FData = std::exchange(Spare.Data, nullptr);
+        FReserved = Spare.Reserved;
+        FCommitted = Spare.Committed;
+        if (bytes <= FCommitted)
+            return;
     }
     if (!FData) {
         // Where address space is scarce (a 32-bit system, a ulimit) the tape gets what there is.

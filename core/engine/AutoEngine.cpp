@@ -16,10 +16,12 @@ constexpr double StartFixed = 100e-6;
 constexpr double StartPerCell = 5e-9;
 // The first stretch of stepping, which measures how fast stepping is; blocks are first tried after it.
 constexpr int64_t FirstSteps = 1 << 16;
-// A trial looks at this many cells either side of the head and makes this many
-// moves; the block lengths are chosen on a smaller copy first.
+// A trial looks at this many cells either side of the head first and makes at
+// least this many moves, more as the run grows, so that it can take in sweeps
+// over a long tape; the block lengths are chosen on a smaller copy first.
 constexpr int64_t TrialCells = 1 << 12;
 constexpr int64_t TrialWork = 1 << 13;
+constexpr double SecondsPerMove = 30e-9;
 constexpr int64_t ChoiceCells = 1 << 9;
 // A trial must make steps this many times as fast as stepping (less where the run may lose more).
 constexpr double TrialGain = 2;
@@ -90,7 +92,10 @@ double TAutoEngine::TrialRate(int& blockLength)
     const double start = Now();
     blockLength = TMacroEngine::ChooseLength(FMachine, work, ChoiceCells);
     TRuleEngine trial(FMachine, blockLength, TrialCells);
-    trial.Run(INT64_MAX, TrialWork);
+    // The first trial may take in the whole tape once: reading it cost the process more.
+    const int64_t tape = FTried ? 0 : int64_t(FMachine.TapeSize()) / TBlockEngine::CellsPerMove;
+    FTried = true;
+    trial.Run(INT64_MAX, std::max({TrialWork, tape, int64_t(TrialShare * FElapsed / SecondsPerMove)}));
     const double seconds = Now() - start;
     FElapsed += seconds;
     return double(trial.Steps() - FMachine.Steps()) / std::max(seconds, 1e-9);

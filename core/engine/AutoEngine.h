@@ -55,6 +55,7 @@ private:
     double FAllowed = 0;    // the loss this try may cost
     int64_t FPiece = 0;     // moves per piece of blocks
     int FGiveUps = 0;
+    bool FTried = false;
 
     void Step(int64_t limit);
     void Blocks(int64_t limit);

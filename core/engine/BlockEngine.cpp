@@ -41,34 +41,74 @@ void TBlockEngine::Load()
     int64_t blocks = (length + FK - 1) / FK;
     const int64_t head = position / FK;
     int64_t first = 0;
+    FTapeBlocks = blocks;
+    FLongestBlock = FMaxBlock;
     if (FTrialWindow > 0) {
         first = std::max<int64_t>(0, head - FTrialWindow / FK);
         // Beyond a window that cuts the tape a trial would cross blanks that are not
-        // there: it ends at the cut, as at the tape's longest.
+        // there: it ends at the cut, until it takes the cells beyond.
         if (blocks > head + FTrialWindow / FK + 1) {
             blocks = head + FTrialWindow / FK + 1;
             FMaxBlock = std::min(FMaxBlock, blocks - first - 1);
         }
+        FTrialFirst = first;
+        FTrialEnd = blocks;
     }
-    const auto blockAt = [&](int64_t block) {
-        for (int i = 0; i < FK; ++i) {
-            const int64_t cell = block * FK + i;
-            FScratch[i] = cell < length ? FMachine.Symbol(size_t(cell)) : 0;
-        }
-        return Intern(FScratch.data());
-    };
     for (int64_t block = first; block < std::min(head, blocks); ++block)
-        Push(FLeft, blockAt(block), 1);
+        Push(FLeft, LoadBlock(block), 1);
     if (head > blocks)
         Push(FLeft, FBlanks, head - blocks);
     FLeftBlocks = head - first;
     Push(FRight, FBlanks, Endless);
     for (int64_t block = blocks - 1; block > head; --block)
-        Push(FRight, blockAt(block), 1);
-    const uint32_t open = blockAt(head);
+        Push(FRight, LoadBlock(block), 1);
+    const uint32_t open = LoadBlock(head);
     std::copy_n(FBlockCells.begin() + size_t(open) * FK, FK, FOpenCells.begin());
     FOpenOffset = position % FK;
     FOpen = true;
+}
+
+uint32_t TBlockEngine::LoadBlock(int64_t block)
+{
+    const auto length = static_cast<int64_t>(FMachine.TapeSize());
+    for (int i = 0; i < FK; ++i) {
+        const int64_t cell = block * FK + i;
+        FScratch[size_t(i)] = cell < length ? FMachine.Symbol(size_t(cell)) : 0;
+    }
+    // Tapes are mostly runs of equal blocks: the block loaded last is the likely one.
+    if (FLastLoaded < FBlockCells.size() / FK &&
+        std::equal(FScratch.begin(), FScratch.end(), FBlockCells.begin() + ptrdiff_t(FLastLoaded) * FK))
+        return FLastLoaded;
+    return FLastLoaded = Intern(FScratch.data());
+}
+
+bool TBlockEngine::ExtendTrialRight()
+{
+    // At the cut the head faces only the blanks put beyond it.
+    if (FTrialWindow == 0 || FTrialEnd >= FTapeBlocks || FRight.size() != 1 || FRight.back().Block != FBlanks)
+        return false;
+    // As many blocks as it has, so a trial over a long tape takes it in a few pieces.
+    const int64_t end = std::min(FTapeBlocks, FTrialEnd + std::max(FTrialWindow / FK, FTrialEnd - FTrialFirst));
+    for (int64_t block = end - 1; block >= FTrialEnd; --block)
+        Push(FRight, LoadBlock(block), 1);
+    FWork += (end - FTrialEnd) * FK / CellsPerMove;
+    FTrialEnd = end;
+    FMaxBlock = (end < FTapeBlocks ? end : FLongestBlock + 1) - FTrialFirst - 1;
+    return true;
+}
+
+bool TBlockEngine::ExtendTrialLeft()
+{
+    if (FTrialWindow == 0 || FTrialFirst == 0)
+        return false;
+    const int64_t from = std::max<int64_t>(0, FTrialFirst - std::max(FTrialWindow / FK, FTrialEnd - FTrialFirst));
+    for (int64_t block = from; block < FTrialFirst; ++block)
+        Push(FLeft, LoadBlock(block), 1);
+    FWork += (FTrialFirst - from) * FK / CellsPerMove;
+    FLeftBlocks = FTrialFirst - from;
+    FMaxBlock += FTrialFirst - from;
+    FTrialFirst = from;
+    return true;
 }
 
 uint32_t TBlockEngine::Intern(const uint32_t* cells)
@@ -190,7 +230,7 @@ void TBlockEngine::Run(int64_t limit, int64_t maxWork)
 
 void TBlockEngine::MoveRight(int64_t limit)
 {
-    if (FLeftBlocks > FMaxBlock) {
+    if (FLeftBlocks > FMaxBlock && !ExtendTrialRight()) {
         FHandedOver = true;
         return;
     }
@@ -309,6 +349,8 @@ void TBlockEngine::Close(std::vector<TRun>& to, bool facingRight)
 
 void TBlockEngine::LeaveOnTheLeft()
 {
+    if (ExtendTrialLeft())
+        return;
     FHalted = true;
     FLeftEdge = true;
 }

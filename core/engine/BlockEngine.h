@@ -18,14 +18,15 @@ class TBlockEngine {
 public:
     // Takes over the machine's fields and tape; the machine stays as it is until Sync.
     // A trial (trialWindow > 0) takes only that many cells either side of the head,
-    // starting at the first of them, and never syncs: it only measures.
+    // and more, a window's worth or as many as it has at a time, where it reaches
+    // either end of them; it never syncs: it only measures.
     TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow = 0);
     virtual ~TBlockEngine() = default;
 
     // Runs until halted, Steps() reaches limit, or moves reach maxMoves. Near the
     // longest tape it syncs and hands the run over to the machine itself.
     virtual void Run(int64_t limit, int64_t maxMoves = INT64_MAX);
-    int64_t Steps() const { return FHandedOver ? FMachine.Steps() : FSteps; }
+    int64_t Steps() const { return FHandedOver && FTrialWindow == 0 ? FMachine.Steps() : FSteps; }
     bool Halted() const { return FHandedOver ? FMachine.Halted() : FHalted; }
     bool LeftEdge() const { return !FHandedOver && FLeftEdge; }
     bool HandedOver() const { return FHandedOver; }
@@ -37,6 +38,8 @@ public:
     bool ForEachRun(const TTapeRunVisit& visit) const;
 
     int BlockLength() const { return FK; }
+    // A trial's work counts the cells it takes from the machine's tape: a move costs about as much as this many.
+    static constexpr int64_t CellsPerMove = 8;
     // Moves made, whole blocks and single steps alike, plus the steps spent working moves out.
     int64_t Work() const { return FWork; }
 
@@ -93,8 +96,16 @@ protected:
     bool FLeftEdge = false;
     bool FHandedOver = false; // the step engine goes on, on the machine itself
     int64_t FTrialWindow;
+    // A trial's blocks of the machine's tape taken so far, [FTrialFirst, FTrialEnd) of FTapeBlocks.
+    int64_t FTrialFirst = 0, FTrialEnd = 0, FTapeBlocks = 0;
+    int64_t FLongestBlock = 0; // FMaxBlock of the whole tape
+    uint32_t FLastLoaded = UINT32_MAX;
 
     void Load();
+    uint32_t LoadBlock(int64_t block);
+    // A trial that reached the end of the cells it took takes the next ones on that side.
+    bool ExtendTrialRight();
+    bool ExtendTrialLeft();
     uint32_t Intern(const uint32_t* cells);
     const TMove& Find(uint32_t state, uint32_t block, TSide side);
     TMove Work(uint32_t state, uint32_t block, TSide side);

@@ -166,53 +166,67 @@ bool TLoopDetector::OnRecord()
     const size_t record = FRecordCount++;
     FSegmentLow = FPosition;
 
-    auto& starts = FShifts[FState];
     int64_t back = 0; // how far left of such a cell the head went since
-    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-        const int64_t lowest = LowestSince(start->Record);
-        back = std::max(back, start->Position - lowest);
-        if (lowest < start->From)
-            continue;
-        const int64_t shift = FPosition - start->Position;
-        bool same = true;
-        for (int64_t cell = lowest; cell < start->Position && same; ++cell)
-            same = start->Cells[size_t(cell - start->From)] == FSeen[cell + shift];
-        if (!same)
-            continue;
-        const int64_t period = FStep - start->Step;
-        const std::string every =
-            period == 1 ? std::string(msg::EndlessEveryStep) : msg::Format(msg::EndlessEverySteps, std::to_string(period));
-        const std::string cells =
-            shift == 1 ? std::string(msg::EndlessOneCell) : msg::Format(msg::EndlessCells, std::to_string(shift));
-        FFinding = msg::FormatAll(msg::EndlessShift,
-                                  {FMachine.StateName(FState), std::to_string(start->Step), every, cells});
-        return true;
-    }
+    for (auto start = FShifts[FState].rbegin(); start != FShifts[FState].rend(); ++start)
+        if (ShiftFrom(*start, back))
+            return true;
+    KeepStart(record, back);
+    if (FLows.size() > FPruneLowsAt)
+        PruneLows(record);
+    return false;
+}
 
-    // Keep the cells the next stretch will likely read: twice as far back as before.
+bool TLoopDetector::ShiftFrom(const TShiftStart& start, int64_t& back)
+{
+    const int64_t lowest = LowestSince(start.Record);
+    back = std::max(back, start.Position - lowest);
+    if (lowest < start.From)
+        return false;
+    const int64_t shift = FPosition - start.Position;
+    for (int64_t cell = lowest; cell < start.Position; ++cell)
+        if (start.Cells[size_t(cell - start.From)] != FSeen[cell + shift])
+            return false;
+    const int64_t period = FStep - start.Step;
+    const std::string every =
+        period == 1 ? std::string(msg::EndlessEveryStep) : msg::Format(msg::EndlessEverySteps, std::to_string(period));
+    const std::string cells =
+        shift == 1 ? std::string(msg::EndlessOneCell) : msg::Format(msg::EndlessCells, std::to_string(shift));
+    FFinding = msg::FormatAll(msg::EndlessShift, {FMachine.StateName(FState), std::to_string(start.Step), every, cells});
+    return true;
+}
+
+void TLoopDetector::KeepStart(size_t record, int64_t back)
+{
+    // Keep the cells the next stretch will likely read: twice as far back as
+    // before, but no more than twice the steps since the last such cell, so
+    // copying them costs a few operations a step however many states take turns.
     const int64_t seenLow = FSeen.Origin - int64_t(FSeen.Left.size());
+    const int64_t window = std::min({MaxWindow, 2 * back + 16, 2 * (FStep - FLastRecordStep) + 16});
+    FLastRecordStep = FStep;
     TShiftStart start;
     start.Step = FStep;
     start.Position = FPosition;
     start.Record = record;
-    start.From = std::max({seenLow, FPosition - std::min(MaxWindow, 2 * back + 16), int64_t(0)});
-    start.From = std::min(start.From, FPosition);
+    start.From = std::min(std::max({seenLow, FPosition - window, int64_t(0)}), FPosition);
     start.Cells.reserve(size_t(FPosition - start.From));
     for (int64_t cell = start.From; cell < FPosition; ++cell)
         start.Cells.push_back(FSeen[cell]);
+    auto& starts = FShifts[FState];
+    if (starts.size() >= size_t(ShiftsPerState))
+        starts.erase(starts.begin());
     starts.push_back(std::move(start));
-    if (starts.size() > size_t(ShiftsPerState))
-        starts.pop_front();
+}
 
-    if (FLows.size() > 4096) {
-        size_t oldest = record;
-        for (const auto& kept : FShifts)
-            if (!kept.empty())
-                oldest = std::min(oldest, kept.front().Record);
-        while (!FLows.empty() && FLows.front().first < oldest)
-            FLows.pop_front();
-    }
-    return false;
+void TLoopDetector::PruneLows(size_t record)
+{
+    // Goes over every state, so it waits until as many lows again have come.
+    size_t oldest = record;
+    for (const auto& kept : FShifts)
+        if (!kept.empty())
+            oldest = std::min(oldest, kept.front().Record);
+    while (!FLows.empty() && FLows.front().first < oldest)
+        FLows.pop_front();
+    FPruneLowsAt = std::max<size_t>(4096, 2 * FLows.size() + FShifts.size());
 }
 
 void TLoopDetector::Rewind(size_t count, int64_t start, int64_t startPosition)

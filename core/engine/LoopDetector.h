@@ -72,7 +72,10 @@ private:
     size_t FRecordCount = 0;
     int64_t FSegmentLow = 0;
     std::deque<std::pair<size_t, int64_t>> FLows;
-    std::vector<std::deque<TShiftStart>> FShifts; // by state
+    size_t FPruneLowsAt = 4096; // FLows' size at which lows older than every kept start go
+    // By state, oldest first; an empty vector costs little, which matters with 10^5 states.
+    std::vector<std::vector<TShiftStart>> FShifts;
+    int64_t FLastRecordStep = 0;
 
     // Position and state after each step, as the records are gone through.
     int64_t FStep = 0, FPosition = 0;
@@ -87,6 +90,9 @@ private:
     void Checkpoint();
     void CheckpointWrite(int64_t cell, uint32_t read, uint32_t written);
     bool OnRecord();
+    bool ShiftFrom(const TShiftStart& start, int64_t& back);
+    void KeepStart(size_t record, int64_t back);
+    void PruneLows(size_t record);
     int64_t LowestSince(size_t record) const;
     // Takes the machine back from the end of count records, run from start, to FStep.
     void Rewind(size_t count, int64_t start, int64_t startPosition);

@@ -52,3 +52,25 @@ TEST(CellBuffer, refusedRequestsThrowBadAllocAndKeepTheCells)
 }
 
 } // namespace
+
+TEST(CellBuffer, aBufferGivenBackIsTakenAgainZeroFilledAndGrows)
+{
+    void* first = nullptr;
+    {
+        TCellBuffer buffer;
+        buffer.Reserve(100);
+        first = buffer.Data();
+        std::fill_n(static_cast<unsigned char*>(buffer.Data()), 100, 0xAB);
+    }
+    TCellBuffer again;
+    again.Reserve(50);
+    EXPECT_EQ(again.Data(), first); // the same space, not mapped anew
+    EXPECT_TRUE(AllZero(again, 0, 100));
+    again.Reserve(1 << 20);
+    EXPECT_TRUE(AllZero(again, 0, 1 << 20));
+    // A second buffer while the kept one is in use gets space of its own.
+    TCellBuffer other;
+    other.Reserve(10);
+    EXPECT_NE(other.Data(), again.Data());
+    EXPECT_TRUE(AllZero(other, 0, 10));
+}

@@ -114,6 +114,24 @@ TEST(LoopEngine, provesConstructedLoopsAndStopsWhereSteppingStands)
     }
 }
 
+TEST(LoopEngine, manyStatesTakingTurnsEndAsStepping)
+{
+    // Every state stands on fresh cells in turn: lots of kept cells, no proof.
+    const TLineList sweeper = ManyStateSweeper(3000);
+    const TDetected run = Detect(*Loaded(sweeper, {"$", "_"}), 3'000'000, 1 << 16);
+    EXPECT_TRUE(run.Finding.empty());
+    ExpectSameFields(*SteppedTo(sweeper, {"$", "_"}, 3'000'000), *run.Result);
+
+    // A ring of many states that walks right: a shift of one turn of the ring.
+    TLineList ring;
+    for (int i = 0; i < 500; ++i)
+        ring.push_back(std::string(i == 0 ? "*" : "") + "q" + std::to_string(i) + "\t_\t" + std::to_string(i % 7) +
+                       ",r\tq" + std::to_string((i + 1) % 500));
+    const TDetected walk = Detect(*Loaded(ring, {"_"}), 1'000'000, 1 << 16);
+    EXPECT_EQ(walk.Finding, Shift("q0", 0, msg::Format(msg::EndlessEverySteps, "500"), msg::Format(msg::EndlessCells, "500")));
+    ExpectSameFields(*SteppedTo(ring, {"_"}, walk.Result->Steps), *walk.Result);
+}
+
 TEST(LoopEngine, findingsNameWhatHappened)
 {
     // The marker train's period is 2k + 3 steps with k 1s behind the marker.

@@ -200,3 +200,41 @@ TEST(RuleEngine, neverCallsAHaltingMachineEndless)
     }
     EXPECT_GT(haltedMachines, 300);
 }
+
+TEST(AutoEngine, takesRulesOnBouncersAndProvesThemEndless)
+{
+    // Padded and long-started ones sweep past the trial's first cells from the start.
+    const struct {
+        const char* name;
+        TLineList program, tape;
+    } bouncers[] = {
+        {"plain", BouncerProgram(), BouncerTape()},
+        {"pattern", BouncerProgram("pattern"), BouncerTape("pattern")},
+        {"drifting", BouncerProgram("drifting"), BouncerTape("drifting")},
+        {"padded", [] { TLineList p = BouncerProgram(); p.insert(p.begin(), {"*P\t0\t0,r\tP", "P\t$\t$,r\tA"}); p[2].erase(0, 1); return p; }(),
+         BouncerTape("plain", 20'000)},
+        {"long start", BouncerProgram(), BouncerTape("plain", 0, 100'000)},
+    };
+    for (const auto& b : bouncers) {
+        SCOPED_TRACE(b.name);
+        const TMachine machine = Loaded(b.program, b.tape);
+        constexpr int64_t Limit = 20'000'000;
+        TFastMachine fast(*machine);
+        TAutoEngine engine(fast);
+        engine.Run(Limit);
+        EXPECT_TRUE(engine.UsingBlocks());
+        engine.Sync();
+        TQuendal result;
+        fast.StoreInto(result);
+        ExpectSameFields(*RunWith(*machine, TEngineKind::Step, Limit), result);
+
+        TFastMachine detecting(*machine);
+        const auto detector = MakeEngine(detecting, TEngineKind::Auto, true);
+        detector->Run(int64_t(1) << 50);
+        detector->Sync();
+        ASSERT_FALSE(detector->NeverHalts().empty());
+        TQuendal stopped;
+        detecting.StoreInto(stopped);
+        ExpectSameFields(*RunWith(*machine, TEngineKind::Step, stopped.Steps), stopped);
+    }
+}
