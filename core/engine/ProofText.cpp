@@ -38,16 +38,19 @@ std::string UnknownName(size_t unknown)
     return unknown < std::size(names) ? names[unknown] : "n" + std::to_string(unknown);
 }
 
+using TNames = std::vector<std::string>;
+
 // c + x, as "x", "x+2", "x-1" or "3".
-std::string CountText(int64_t constant, int unknown)
+std::string CountText(int64_t constant, int unknown, const TNames& names)
 {
     if (unknown < 0)
         return std::to_string(constant);
-    const std::string name = UnknownName(size_t(unknown));
+    const std::string& name = names[size_t(unknown)];
     return constant == 0 ? name : name + (constant > 0 ? "+" : "") + std::to_string(constant);
 }
 
-std::string RunText(const TFastMachine& machine, const TRuleCertificate::TRun& run, bool rest, int64_t delta)
+std::string RunText(const TFastMachine& machine, const TRuleCertificate::TRun& run, bool rest, int64_t delta,
+                    const TNames& names)
 {
     const std::string cells = CellsText(machine, run.Cells);
     if (rest)
@@ -55,22 +58,22 @@ std::string RunText(const TFastMachine& machine, const TRuleCertificate::TRun& r
     const int64_t constant = run.Count + (run.Unknown >= 0 ? delta : 0);
     if (run.Unknown < 0 && constant == 1)
         return cells;
-    const std::string count = CountText(constant, run.Unknown);
+    const std::string count = CountText(constant, run.Unknown, names);
     return cells + "^" + (run.Unknown >= 0 && constant != 0 ? "(" + count + ")" : count);
 }
 
-std::string ConfigurationText(const TFastMachine& machine, const TRuleCertificate& rule, bool after)
+std::string ConfigurationText(const TFastMachine& machine, const TRuleCertificate& rule, bool after, const TNames& names)
 {
     const auto delta = [&](const TRuleCertificate::TRun& run) {
         return after && run.Unknown >= 0 ? rule.Delta[size_t(run.Unknown)] : 0;
     };
     std::string text;
     for (auto run = rule.Left.rbegin(); run != rule.Left.rend(); ++run)
-        text += RunText(machine, *run, false, delta(*run)) + ' ';
+        text += RunText(machine, *run, false, delta(*run), names) + ' ';
     const std::string& state = machine.StateName(rule.State);
     text += rule.FacingRight ? state + ">" : "<" + state;
     for (size_t i = 0; i < rule.Right.size(); ++i)
-        text += ' ' + RunText(machine, rule.Right[i], rule.RightWhole && i + 1 == rule.Right.size(), delta(rule.Right[i]));
+        text += ' ' + RunText(machine, rule.Right[i], rule.RightWhole && i + 1 == rule.Right.size(), delta(rule.Right[i]), names);
     return text;
 }
 
@@ -104,23 +107,27 @@ std::string RuleProofText(const TFastMachine& machine, const TRuleCertificate& r
         for (size_t i = 0; i < side->size(); ++i)
             if ((*side)[i].Unknown >= 0 && !(side == &rule.Right && rule.RightWhole && i + 1 == side->size()))
                 shown[size_t((*side)[i].Unknown)] = true;
+    TNames names(shown.size());
+    for (size_t u = 0, next = 0; u < shown.size(); ++u)
+        if (shown[u])
+            names[u] = UnknownName(next++);
     std::string stepText;
     for (size_t u = 0; u < steps.Coef.size(); ++u) {
         if (steps.Coef[u] == 0)
             continue;
         if (!stepText.empty())
             stepText += steps.Coef[u] > 0 ? "+" : "";
-        stepText += (steps.Coef[u] == 1 ? "" : steps.Coef[u] == -1 ? "-" : std::to_string(steps.Coef[u])) + UnknownName(u);
+        stepText += (steps.Coef[u] == 1 ? "" : steps.Coef[u] == -1 ? "-" : std::to_string(steps.Coef[u])) + names[u];
     }
     if (stepText.empty())
         stepText = std::to_string(steps.Constant);
     else if (steps.Constant != 0)
         stepText += (steps.Constant > 0 ? "+" : "") + std::to_string(steps.Constant);
-    std::string text = msg::FormatAll(msg::ProofRule, {ConfigurationText(machine, rule, false),
-                                                       ConfigurationText(machine, rule, true), stepText});
+    std::string text = msg::FormatAll(msg::ProofRule, {ConfigurationText(machine, rule, false, names),
+                                                       ConfigurationText(machine, rule, true, names), stepText});
     std::string when;
     for (size_t u = 0; u < shown.size(); ++u)
         if (shown[u])
-            when += (when.empty() ? "" : ", ") + UnknownName(u) + msg::ProofAtLeast + std::to_string(u < least.size() ? least[u] : 1);
+            when += (when.empty() ? "" : ", ") + names[u] + msg::ProofAtLeast + std::to_string(u < least.size() ? least[u] : 1);
     return when.empty() ? text : msg::FormatAll(msg::ProofRuleWhen, {text, when});
 }
