@@ -73,6 +73,19 @@ inline constexpr const char* EndlessEverySteps = "alle %1 Schritte";
 inline constexpr const char* EndlessEveryStep = "bei jedem Schritt";
 inline constexpr const char* EndlessCells = "%1 Zellen";
 inline constexpr const char* EndlessOneCell = "eine Zelle";
+// The proof behind such a finding, to check by hand (ProofText.h): a rule's configuration before and after, a
+// cycle's or a shift's state, cells and period.
+inline constexpr const char* ProofRule = "%1 \xE2\x86\x92 %2 in %3 Schritten";
+inline constexpr const char* ProofRuleWhen = "%1, f\xC3\xBCr %2";
+inline constexpr const char* ProofAtLeast = " \xE2\x89\xA5 ";
+inline constexpr const char* ProofEndless = "\xE2\x88\x9E";
+inline constexpr const char* ProofCycle =
+    "Zustand \"%1\" auf Zelle %2, Zellen %3 bis %4 %5: nach %6 Schritten wieder genau so";
+inline constexpr const char* ProofShift =
+    "Zustand \"%1\" auf Zelle %2, links davon %3, rechts nur leere Zellen: nach %4 Schritten auf Zelle %5 wieder so";
+inline constexpr const char* ProofWalk =
+    "Zustand \"%1\" auf Zelle %2, rechts nur leere Zellen: nach %3 Schritten auf Zelle %4 wieder so";
+inline constexpr const char* ProofMoreCells = " \xE2\x80\xA6 (%1 Zellen)";
 inline constexpr const char* RunsForever = "l\xC3\xA4uft endlos";
 inline constexpr const char* RunsForeverBecause = "l\xC3\xA4uft endlos: %1";
 

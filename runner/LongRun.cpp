@@ -73,7 +73,7 @@ TRunEnd RunTraced(TFastMachine& machine, const TRunSettings& settings, const TRu
 } // namespace
 
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
-                   std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper, std::string* endless)
+                   std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper, std::string* endless, std::string* proof)
 {
     if (settings.Trace)
         return RunTraced(machine, settings, environment, out);
@@ -98,6 +98,8 @@ TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TR
         progress.Update(engine->Steps());
     }
     const std::string finding = engine->NeverHalts();
+    if (proof)
+        *proof = engine->NeverHaltsProof();
     finish();
     if (!finding.empty()) {
         if (endless)

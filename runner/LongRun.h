@@ -33,7 +33,7 @@ enum class TRunEnd { Finished, Breakpoint, Interrupted, Endless };
 // but for its tape where the engine keeps one: the engine then goes to
 // *tapeKeeper, which hands out the tape (TEngine::ForEachRun) far smaller than as cells.
 // With DetectLoops it also stops where it is proven never to halt
-// (TRunEnd::Endless), and endless, if given, gets what was found.
+// (TRunEnd::Endless), and endless, if given, gets what was found, proof its proof.
 TRunEnd RunMachine(TFastMachine& machine, const TRunSettings& settings, const TRunEnvironment& environment,
                 std::ostream& out, std::ostream& err, std::unique_ptr<TEngine>* tapeKeeper = nullptr,
-                std::string* endless = nullptr);
+                std::string* endless = nullptr, std::string* proof = nullptr);

@@ -154,7 +154,7 @@ void WriteTraceHeader(std::ostream& out)
 }
 
 void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome, bool interrupted,
-                     const TEngine* engine, const std::string& endless)
+                     const TEngine* engine, const std::string& endless, const std::string& proof)
 {
     out << runmsg::LabelOutcome << ' ' << OutcomeText(machine, outcome) << '\n'
         << runmsg::LabelState << ' ' << machine.State() << '\n'
@@ -163,14 +163,16 @@ void WriteTextReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
         << runmsg::LabelRead << ' ' << machine.LastRead() << '\n'
         << runmsg::LabelWritten << ' ' << machine.LastWritten() << '\n'
         << runmsg::LabelMove << ' ' << MoveWord(machine.LastMoveLeft()) << '\n'
-        << runmsg::LabelReason << ' ' << ReasonText(machine, outcome, interrupted, endless) << '\n'
-        << runmsg::LabelTape << '\n';
+        << runmsg::LabelReason << ' ' << ReasonText(machine, outcome, interrupted, endless) << '\n';
+    if (outcome == TRunOutcome::Endless && !proof.empty())
+        out << runmsg::LabelProof << ' ' << proof << '\n';
+    out << runmsg::LabelTape << '\n';
     WriteCells(out, machine, engine, {}, [](const std::string& cell) { return cell + '\n'; });
 }
 
 void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome outcome,
                      const std::string* tapeFile, bool interrupted, const TEngine* engine,
-                     const std::string& endless)
+                     const std::string& endless, const std::string& proof)
 {
     out << '{';
     if (tapeFile) {
@@ -197,5 +199,22 @@ void WriteJsonReport(std::ostream& out, const TFastMachine& machine, TRunOutcome
     out << "],\"Reason\":\"" << ReasonKey(machine, outcome, interrupted) << '"';
     if (outcome == TRunOutcome::Endless)
         WriteJsonField(out, "Finding", endless);
+    if (outcome == TRunOutcome::Endless && !proof.empty())
+        WriteJsonField(out, "Proof", proof);
     out << ",\"Line\":" << machine.LastLine() << "}\n";
+}
+
+void WriteRulesUsed(std::ostream& out, const TEngine* engine, bool json)
+{
+    if (!engine)
+        return;
+    for (const TEngine::TRuleUse& rule : engine->RulesUsed()) {
+        if (!json) {
+            out << runmsg::FormatAll(runmsg::RuleUsed, {rule.Rule, std::to_string(rule.Applications)}) << '\n';
+            continue;
+        }
+        out << "{\"Rule\":";
+        WriteJsonString(out, rule.Rule);
+        out << ",\"Applications\":" << rule.Applications << "}\n";
+    }
 }

@@ -162,8 +162,8 @@ private:
         // The engine keeps the tape as runs: the report and the tape file are written from
         // them, so a tape of hundreds of millions of cells is never laid out as cells.
         std::unique_ptr<TEngine> tape;
-        std::string endless;
-        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr, &tape, &endless);
+        std::string endless, proof;
+        const TRunEnd end = RunMachine(*machine, settings, FEnvironment, FOut, FErr, &tape, &endless, &proof);
         FInterrupted = end == TRunEnd::Interrupted;
 
         const TRunOutcome outcome =
@@ -171,9 +171,11 @@ private:
         // The report comes first, so a tape file that cannot be written loses nothing else.
         if (FOptions.Json)
             WriteJsonReport(FOut, *machine, outcome, Several() ? &tapeFile : nullptr, FInterrupted, tape.get(),
-                            endless);
+                            endless, proof);
         else
-            WriteTextReport(FOut, *machine, outcome, FInterrupted, tape.get(), endless);
+            WriteTextReport(FOut, *machine, outcome, FInterrupted, tape.get(), endless, proof);
+        if (FOptions.Rules)
+            WriteRulesUsed(FOut, tape.get(), FOptions.Json);
         FOut.flush();
         if (!FOptions.TapeOut.empty() && !SaveTape(*machine, tape.get(), number))
             return ExitUsage;

@@ -5,6 +5,7 @@
 // Every text quendal-run shows to a user.
 namespace runmsg {
 using msg::Format;
+using msg::FormatAll;
 
 // Starts every error message, as with other command-line tools.
 inline constexpr const char* ErrorPrefix = "quendal-run: ";
@@ -43,6 +44,8 @@ inline constexpr const char* Usage =
     "                       Kopf, der dasselbe immer weiter rechts auf leeren Zellen tut,\n"
     "                       oder eine bewiesene Regel ohne Ende; Grund: l\xC3\xA4uft endlos:\n"
     "                       und was gefunden wurde, Exit-Status 7 (nicht mit --trace)\n"
+    "  --rules              nach dem Ergebnis jede im Lauf bewiesene Regel zeigen und wie oft\n"
+    "                       sie angewandt wurde (mit --engine rules oder auto)\n"
     "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
     "                       PROGRAMM:ZEILE: Warnung: TEXT oder PROGRAMM:ZEILE: Hinweis: TEXT\n"
     "                       (ohne ZEILE, wenn keine einzelne Zeile gemeint ist)\n"
@@ -63,7 +66,8 @@ inline constexpr const char* Usage =
     "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht,\n"
     "Haltepunkt in Zeile N erreicht, l\xC3\xA4uft endlos oder abgebrochen); --json gibt ihn\n"
     "als \"Reason\" (end-state, no-instruction, left-edge, step-limit, breakpoint,\n"
-    "endless, interrupted), bei endless den Befund als \"Finding\", und dazu \"Line\",\n"
+    "endless, interrupted), bei endless den Befund als \"Finding\" und seinen Beweis als\n"
+    "\"Proof\" (auch als Zeile Beweis:), und dazu \"Line\",\n"
     "die Programmzeile des zuletzt ausgef\xC3\xBChrten Befehls (0, wenn noch keiner\n"
     "ausgef\xC3\xBChrt wurde).\n"
     "\n"
@@ -130,6 +134,9 @@ inline constexpr const char* LabelWritten = msg::LabelWritten;
 inline constexpr const char* LabelMove = "Bewegung:";
 inline constexpr const char* TraceHeader = "Schritte\tZustand\tPosition\tgelesen\tgeschrieben\tBewegung";
 inline constexpr const char* LabelReason = "Grund:";
+inline constexpr const char* LabelProof = "Beweis:";
+// --rules: a line per rule proven during the run.
+inline constexpr const char* RuleUsed = "Regel: %1; %2-mal angewandt";
 inline constexpr const char* LabelTape = msg::LabelTape;
 inline constexpr const char* MoveLeft = msg::MoveLeft;
 inline constexpr const char* MoveRight = msg::MoveRight;

@@ -73,7 +73,7 @@ std::optional<TRunnerOptions> ProgramsOnly(TRunnerOptions& options, const std::v
         options.ProgramFiles.insert(options.ProgramFiles.begin(), *options.CheckFile);
         return options;
     }
-    const bool runOptions = options.Trace || options.Progress || options.DetectLoops || !options.TapeOut.empty() || options.ExpectState ||
+    const bool runOptions = options.Trace || options.Progress || options.DetectLoops || options.Rules || !options.TapeOut.empty() || options.ExpectState ||
                             options.MaxSteps != DefaultMaxSteps || options.Engine != TEngineKind::Auto;
     if (files.empty())
         error = runmsg::TestsMissingPrograms;
@@ -115,6 +115,8 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             options.Progress = true;
         } else if (arg == "--detect-loops") {
             options.DetectLoops = true;
+        } else if (arg == "--rules") {
+            options.Rules = true;
         } else if (arg == "--expect-state") {
             std::string state;
             if (!takeValue(state))

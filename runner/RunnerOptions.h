@@ -20,6 +20,7 @@ struct TRunnerOptions {
     bool Version = false;
     bool Progress = false;
     bool DetectLoops = false;
+    bool Rules = false; // --rules: the rules proven during the run, after the report
     TEngineKind Engine = TEngineKind::Auto;
     std::optional<std::string> ExpectState;
     std::set<int64_t> BreakLines; // --break: 1-based program lines, checked against the program later

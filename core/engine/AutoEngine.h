@@ -30,6 +30,8 @@ public:
     const std::string& State() const override { return FMacro ? FMacro->State() : FMachine.State(); }
     void Sync() override;
     std::string NeverHalts() const override { return FMacro ? FMacro->NeverHalts() : std::string(); }
+    std::string NeverHaltsProof() const override { return FMacro ? FMacro->NeverHaltsProof() : std::string(); }
+    std::vector<TRuleUse> RulesUsed() const override { return FMacro ? FMacro->RulesUsed() : std::vector<TRuleUse>(); }
     void StopWhenEndless(bool stop) override;
     void SyncFields() override
     {

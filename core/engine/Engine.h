@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // How a TFastMachine is run: Step goes one step at a time, Macro crosses whole
 // blocks of cells per move, Rules applies proven rules over those blocks, Auto
@@ -44,6 +45,14 @@ public:
     // Not empty once the engine has proven that the machine never halts: what it
     // found, in the user's words. Run then stops where the proof was complete.
     virtual std::string NeverHalts() const { return {}; }
+    // With NeverHalts: the proof, checked a second time (EndlessCheck.h), in a form to check by hand.
+    virtual std::string NeverHaltsProof() const { return {}; }
+    // The rules proven during the run, where the engine proves any, and how often each was applied.
+    struct TRuleUse {
+        std::string Rule;
+        int64_t Applications = 0;
+    };
+    virtual std::vector<TRuleUse> RulesUsed() const { return {}; }
     // Engines that can prove it stop Run as soon as they have (NeverHalts says what).
     virtual void StopWhenEndless(bool) {}
 };

@@ -2,6 +2,8 @@
 #include "LoopDetector.h"
 
 #include "Messages.h"
+#include "ProofAssert.h"
+#include "ProofText.h"
 
 #include <algorithm>
 
@@ -64,12 +66,31 @@ void TLoopDetector::Run(int64_t limit)
             if (!Watch(count))
                 throw;
             Rewind(count, start, startPosition);
-            return;
+            if (Confirmed())
+                return;
+            continue; // stepping on from the proof's step meets the failure again
+
         }
         const size_t count = size_t(FMachine.Steps() - start);
-        if (Watch(count))
+        if (Watch(count)) {
             Rewind(count, start, startPosition);
+            Confirmed();
+        }
     }
+}
+
+bool TLoopDetector::Confirmed()
+{
+    TCycleCertificate cycle{FCyclePeriod};
+    if (FCyclePeriod > 0 ? CheckCycle(FMachine, cycle) : CheckShift(FMachine, FShift)) {
+        FProof = FCyclePeriod > 0 ? CycleProofText(FMachine, cycle) : ShiftProofText(FMachine, FShift);
+        return true;
+    }
+    PROOF_ASSERT(!"a loop found is refuted by its second check");
+    FFinding.clear();
+    FCyclePeriod = 0;
+    Checkpoint(); // the cycle claimed from the last one is not looked for again
+    return false;
 }
 
 bool TLoopDetector::Watch(size_t count)
@@ -103,6 +124,7 @@ bool TLoopDetector::Step(const TStepRecord& record)
     // Nothing outside the cells read since the checkpoint has changed.
     if (FState == FCheck.State && FPosition == FCheck.Position && FCheck.Differ == 0) {
         FFinding = msg::FormatAll(msg::EndlessCycle, {std::to_string(FStep - FCheck.Step), std::to_string(FCheck.Step)});
+        FCyclePeriod = FStep - FCheck.Step;
         return true;
     }
     if (FPosition > FTouched) {
@@ -192,6 +214,7 @@ bool TLoopDetector::ShiftFrom(const TShiftStart& start, int64_t& back)
     const std::string cells =
         shift == 1 ? std::string(msg::EndlessOneCell) : msg::Format(msg::EndlessCells, std::to_string(shift));
     FFinding = msg::FormatAll(msg::EndlessShift, {FMachine.StateName(FState), std::to_string(start.Step), every, cells});
+    FShift = {period, shift, start.Position - lowest};
     return true;
 }
 

@@ -1,6 +1,7 @@
 // Engines: proofs that a machine never halts, made while it is stepped.
 #pragma once
 
+#include "EndlessCheck.h"
 #include "FastMachine.h"
 
 #include <cstdint>
@@ -28,6 +29,8 @@ public:
     void Run(int64_t limit);
     // Not empty once a proof is complete: what was found, in the user's words.
     const std::string& Finding() const { return FFinding; }
+    // With a finding: the configuration it starts from and how it repeats, checkable by hand.
+    const std::string& Proof() const { return FProof; }
 
 private:
     static constexpr size_t Chunk = size_t(1) << 14;
@@ -61,7 +64,10 @@ private:
     };
 
     TFastMachine& FMachine;
-    std::string FFinding;
+    std::string FFinding, FProof;
+    // What the finding claims, for its second check (EndlessCheck.h) once the machine stands where it was made.
+    int64_t FCyclePeriod = 0;
+    TShiftCertificate FShift;
     std::vector<TStepRecord> FRecords;
     TSeenCells FSeen;
     TCheckpoint FCheck;
@@ -96,4 +102,6 @@ private:
     int64_t LowestSince(size_t record) const;
     // Takes the machine back from the end of count records, run from start, to FStep.
     void Rewind(size_t count, int64_t start, int64_t startPosition);
+    // Keeps the finding only if its second check confirms it; the run goes on otherwise.
+    bool Confirmed();
 };

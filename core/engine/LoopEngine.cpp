@@ -17,6 +17,7 @@ void TLoopEngine::Run(int64_t limit)
             FDetector = std::make_unique<TLoopDetector>(FMachine);
         FDetector->Run(std::min(limit, FEndOfStretch));
         FFinding = FDetector->Finding();
+        FProof = FDetector->Proof();
         if (!FFinding.empty() || FMachine.Halted() || FMachine.Steps() < FEndOfStretch)
             return;
         FDetector.reset(); // its cells are no longer needed
@@ -37,4 +38,11 @@ std::string TLoopEngine::NeverHalts() const
     if (!FFinding.empty() || !FInner)
         return FFinding;
     return FInner->NeverHalts();
+}
+
+std::string TLoopEngine::NeverHaltsProof() const
+{
+    if (!FFinding.empty() || !FInner)
+        return FProof;
+    return FInner->NeverHaltsProof();
 }

@@ -30,6 +30,8 @@ public:
     }
     bool ForEachRun(const TTapeRunVisit& visit) const override { return FInner && FInner->ForEachRun(visit); }
     std::string NeverHalts() const override;
+    std::string NeverHaltsProof() const override;
+    std::vector<TRuleUse> RulesUsed() const override { return FInner ? FInner->RulesUsed() : std::vector<TRuleUse>(); }
 
     // Whether the detector has handed over.
     bool HandedOver() const { return FInner != nullptr; }
@@ -40,5 +42,5 @@ private:
     int64_t FEndOfStretch;
     std::unique_ptr<TLoopDetector> FDetector;
     std::unique_ptr<TEngine> FInner;
-    std::string FFinding;
+    std::string FFinding, FProof;
 };

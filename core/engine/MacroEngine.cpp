@@ -42,6 +42,18 @@ std::string TMacroEngine::NeverHalts() const
     return rules ? rules->EndlessFinding() : std::string();
 }
 
+std::string TMacroEngine::NeverHaltsProof() const
+{
+    const auto* rules = dynamic_cast<const TRuleEngine*>(FBlocks.get());
+    return rules ? rules->EndlessProof() : std::string();
+}
+
+std::vector<TEngine::TRuleUse> TMacroEngine::RulesUsed() const
+{
+    const auto* rules = dynamic_cast<const TRuleEngine*>(FBlocks.get());
+    return rules ? rules->RulesUsed() : std::vector<TRuleUse>();
+}
+
 int TMacroEngine::ChooseLength(TFastMachine& machine, int64_t& work, int64_t window)
 {
     // Trials only measure, on copies of the tape around the head, so the first

@@ -25,6 +25,8 @@ public:
     void SyncFields() override;
     bool ForEachRun(const TTapeRunVisit& visit) const override;
     std::string NeverHalts() const override;
+    std::string NeverHaltsProof() const override;
+    std::vector<TRuleUse> RulesUsed() const override;
     // With rules: stop as soon as a rule is proven that never ends (NeverHalts says which).
     void StopWhenEndless(bool stop) override;
 

@@ -3,7 +3,10 @@
 // applied many times in one move.
 #include "RuleEngine.h"
 
+#include "EndlessCheck.h"
 #include "Messages.h"
+#include "ProofText.h"
+#include "ProofAssert.h"
 
 #include <algorithm>
 
@@ -87,7 +90,9 @@ uint64_t TRuleEngine::ShapeKey(std::vector<uint32_t>& shape) const
     const int lw = LeftWindow(), rw = RightWindow();
     shape.clear();
     shape.push_back(FState);
-    shape.push_back(uint32_t(FFacingRight) | uint32_t(lw) << 1 | uint32_t(rw) << 8);
+    // Whether a side of the window is the whole tape is part of what a proof assumes.
+    shape.push_back(uint32_t(FFacingRight) | uint32_t(lw) << 1 | uint32_t(rw) << 8 |
+                    uint32_t(size_t(lw) == FLeft.size()) << 16 | uint32_t(size_t(rw) == FRight.size()) << 17);
     for (size_t i = FLeft.size() - size_t(lw); i < FLeft.size(); ++i)
         shape.push_back(FLeft[i].Block);
     for (size_t i = FRight.size() - size_t(rw); i < FRight.size(); ++i)
@@ -139,10 +144,8 @@ bool TRuleEngine::TryRules(int64_t limit)
 
 bool TRuleEngine::Use(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit)
 {
-    if (FStopWhenEndless && rule.Forever && Applications(rule, counts, INT64_MAX) > 0) {
-        ReportEndless(rule);
+    if (FStopWhenEndless && rule.Forever && !rule.Refuted && Applications(rule, counts, INT64_MAX) > 0 && ReportEndless(rule))
         return true;
-    }
     return Apply(rule, limit);
 }
 
@@ -180,6 +183,10 @@ const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<
         std::vector<TRule>& rules = FRules[key];
         if (rules.size() >= RulesPerShape)
             rules.erase(rules.begin());
+        if (FLog.size() < MaxLogged) {
+            rule.Log = FLog.size();
+            FLog.push_back({rule, 0});
+        }
         rules.push_back(std::move(rule));
         return &rules.back();
     }
@@ -190,53 +197,66 @@ const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<
     return nullptr;
 }
 
-int64_t TRuleEngine::Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const
+bool TRuleEngine::Holds(const TRule& rule, const std::vector<int64_t>& counts, TValues& x) const
 {
-    const auto unknowns = rule.Unknowns.size();
-    std::array<int64_t, MaxUnknowns> x{};
+    if (rule.LeftWhole != (size_t(LeftWindow()) == FLeft.size()) || rule.RightWhole != (size_t(RightWindow()) == FRight.size()))
+        return false;
     for (size_t i = 0; i < counts.size(); ++i)
         if (rule.Constants[i] >= 0 && rule.Constants[i] != counts[i])
-            return 0;
-    int64_t most = limit - FSteps; // each application makes a step at least
-    for (size_t v = 0; v < unknowns; ++v) {
+            return false;
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
         x[v] = counts[size_t(rule.Unknowns[v])];
-        if (x[v] < rule.Least[v] || std::abs(rule.Delta[v]) > Huge || std::abs(rule.Steps.Coef[v]) > Huge)
-            return 0;
-        if (rule.Steps.Coef[v] != 0 && x[v] > Huge)
-            return 0;
-        if (rule.Delta[v] < 0)
-            most = std::min(most, (x[v] - rule.Least[v]) / -rule.Delta[v] + 1);
+        if (x[v] < rule.Least[v] || (x[v] >= Endless / 2) != rule.EndlessUnknown[v])
+            return false;
+        if (std::abs(rule.Delta[v]) > Huge || std::abs(rule.Steps.Coef[v]) > Huge || (rule.Steps.Coef[v] != 0 && x[v] > Huge))
+            return false;
     }
-    // The farthest cell a step starts on moves by the same amount each time, so the first or the last application reaches it.
-    const TWide lastCell = TWide(FMaxBlock) * FK - 1;
-    for (const TAffine& cell : rule.Reached) {
-        TWide first = TWide(FLeftBlocks) * FK + cell.C, slope = TWide(rule.LeftShift) * FK;
-        for (size_t v = 0; v < unknowns; ++v) {
-            first += TWide(cell.Coef[v]) * x[v];
-            slope += TWide(cell.Coef[v]) * rule.Delta[v];
-        }
-        if (first > lastCell || first < 0)
-            return 0;
-        if (slope > 0)
-            most = static_cast<int64_t>(std::min<TWide>(most, (lastCell - first) / slope + 1));
-    }
-    if (most <= 0)
-        return 0;
+    return true;
+}
 
-    // Steps of n applications: n·S(x) + (Coef·Delta)·n(n-1)/2, at most the steps left.
+TWide TRuleEngine::StepsOf(const TRule& rule, const TValues& x, int64_t n) const
+{
+    // n·S(x) + (Coef·Delta)·n(n-1)/2; beyond what any step count can be, a bound is enough.
     TWide first = rule.Steps.C, growth = 0;
-    for (size_t v = 0; v < unknowns; ++v) {
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
         first += TWide(rule.Steps.Coef[v]) * x[v];
         growth += TWide(rule.Steps.Coef[v]) * rule.Delta[v];
     }
-    const TWide left = TWide(limit) - FSteps;
-    const auto fits = [&](int64_t n) {
-        const long double estimate = (long double)n * (long double)first + (long double)growth * n * (n - 1) / 2;
-        if (estimate > 4.0L * (long double)INT64_MAX)
-            return false;
-        return TWide(n) * first + growth * (TWide(n) * (n - 1) / 2) <= left;
-    };
-    int64_t low = 0, high = most;
+    const long double estimate = (long double)n * (long double)first + (long double)growth * n * (n - 1) / 2;
+    if (estimate > 4.0L * (long double)INT64_MAX)
+        return TWide(1) << 100;
+    return TWide(n) * first + growth * (TWide(n) * (n - 1) / 2);
+}
+
+TWide TRuleEngine::FarthestOf(const TRule& rule, const TValues& x, int64_t n) const
+{
+    // Each cell moves by the same amount per application, so the first or the last application reaches it farthest.
+    TWide farthest = -1;
+    for (const TAffine& cell : rule.Reached) {
+        TWide first = TWide(FLeftBlocks) * FK + cell.C, slope = TWide(rule.LeftShift) * FK;
+        for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
+            first += TWide(cell.Coef[v]) * x[v];
+            slope += TWide(cell.Coef[v]) * rule.Delta[v];
+        }
+        if (first < 0)
+            return TWide(1) << 100; // left of the tape: the proof cannot have gone there
+        farthest = std::max({farthest, first, first + slope * (n - 1)});
+    }
+    return farthest;
+}
+
+int64_t TRuleEngine::Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const
+{
+    TValues x{};
+    if (!Holds(rule, counts, x))
+        return 0;
+    int64_t most = limit - FSteps; // each application makes a step at least
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v)
+        if (rule.Delta[v] < 0)
+            most = std::min(most, (x[v] - rule.Least[v]) / -rule.Delta[v] + 1);
+    const TWide lastCell = TWide(FMaxBlock) * FK - 1, left = TWide(limit) - FSteps;
+    const auto fits = [&](int64_t n) { return StepsOf(rule, x, n) <= left && FarthestOf(rule, x, n) <= lastCell; };
+    int64_t low = 0, high = std::max<int64_t>(most, 0);
     while (low < high) {
         const int64_t mid = low + (high - low + 1) / 2;
         if (fits(mid))
@@ -249,35 +269,28 @@ int64_t TRuleEngine::Applications(const TRule& rule, const std::vector<int64_t>&
 
 bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
 {
-    std::vector<int64_t> counts = WindowCounts();
+    const std::vector<int64_t> counts = WindowCounts();
     const int64_t n = Applications(rule, counts, limit);
     // Once is what the block moves do anyway, and they keep the visits since comparable.
     if (n < 2)
         return false;
+    TValues x{};
+    Holds(rule, counts, x);
     const size_t lw = size_t(LeftWindow()), rw = size_t(RightWindow());
-    TWide steps = TWide(n) * rule.Steps.C, farthest = -1;
-    TWide growth = 0;
+    const TWide steps = StepsOf(rule, x, n), farthest = FarthestOf(rule, x, n);
     for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
+        // A chain over the endless blanks never ends, so no step count may depend on them.
+        PROOF_ASSERT(!rule.EndlessUnknown[v] || rule.Steps.Coef[v] == 0);
         const auto i = size_t(rule.Unknowns[v]);
-        steps += TWide(n) * rule.Steps.Coef[v] * counts[i];
-        growth += TWide(rule.Steps.Coef[v]) * rule.Delta[v];
-        const int64_t count = counts[i] + n * rule.Delta[v];
-        (i < lw ? FLeft[FLeft.size() - lw + i] : FRight[FRight.size() - rw + (i - lw)]).Count = count;
-    }
-    steps += growth * (TWide(n) * (n - 1) / 2);
-    for (const TAffine& cell : rule.Reached) {
-        TWide first = TWide(FLeftBlocks) * FK + cell.C, slope = TWide(rule.LeftShift) * FK;
-        for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
-            first += TWide(cell.Coef[v]) * counts[size_t(rule.Unknowns[v])];
-            slope += TWide(cell.Coef[v]) * rule.Delta[v];
-        }
-        farthest = std::max({farthest, first, first + slope * (n - 1)});
+        (i < lw ? FLeft[FLeft.size() - lw + i] : FRight[FRight.size() - rw + (i - lw)]).Count = x[v] + n * rule.Delta[v];
     }
     FSteps += static_cast<int64_t>(steps);
     FLeftBlocks += n * rule.LeftShift;
     Reach(static_cast<int64_t>(farthest));
     FResult.LastInstruction = rule.LastInstruction;
     FApplications += n;
+    if (rule.Log < FLog.size())
+        FLog[rule.Log].Applications += n;
     ++FWork;
     ++FGeneration; // the moves counted since a shape was seen no longer match what happened
     return true;
@@ -286,23 +299,82 @@ bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
 bool TRuleEngine::WalksAway()
 {
     // Crossing a blank block in the state it came with, facing nothing but blanks: it does so for ever.
-    if (!FFacingRight || FRight.back().Count < Endless / 2)
+    if (FWalkRefuted || !FFacingRight || FRight.back().Count < Endless / 2)
         return false;
     const TMove& move = Find(FState, FRight.back().Block, TSide::Left);
     if (move.Exit != TExit::Right || move.State != FState)
         return false;
+    // Checked as a shift by a block's length with nothing behind it that matters.
+    const TShiftCertificate shift{move.Steps, FK, 0};
+    Sync();
+    if (!CheckShift(FMachine, shift)) {
+        FWalkRefuted = true;
+        PROOF_ASSERT(!"the walk over blanks is refuted by its second check");
+        return false;
+    }
     FEndless = msg::FormatAll(msg::EndlessWalk, {FMachine.StateName(FState), std::to_string(FSteps)});
+    FEndlessProof = ShiftProofText(FMachine, shift);
     return true;
 }
 
-void TRuleEngine::ReportEndless(const TRule& rule)
+TRuleCertificate TRuleEngine::Certificate(const TRule& rule) const
 {
-    std::array<int64_t, MaxUnknowns> x{};
-    const std::vector<int64_t> counts = WindowCounts();
-    int64_t steps = rule.Steps.C;
-    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
-        x[v] = counts[size_t(rule.Unknowns[v])];
-        steps += rule.Steps.Coef[v] * x[v];
+    TRuleCertificate certificate;
+    certificate.BlockLength = FK;
+    certificate.State = rule.Shape[0];
+    certificate.FacingRight = (rule.Shape[1] & 1) != 0;
+    const size_t lw = (rule.Shape[1] >> 1) & 0x7F;
+    const size_t runs = rule.Shape.size() - 2;
+    for (size_t i = 0; i < runs; ++i) {
+        const uint32_t block = rule.Shape[2 + i];
+        TRuleCertificate::TRun run{{FBlockCells.begin() + size_t(block) * FK, FBlockCells.begin() + size_t(block + 1) * FK},
+                                   rule.Constants[i], -1};
+        if (rule.Constants[i] < 0) {
+            run.Count = 0;
+            run.Unknown = static_cast<int>(std::find(rule.Unknowns.begin(), rule.Unknowns.end(), int(i)) - rule.Unknowns.begin());
+        }
+        // The window keeps each side nearest last; the certificate nearest first.
+        std::vector<TRuleCertificate::TRun>& side = i < lw ? certificate.Left : certificate.Right;
+        side.insert(side.begin(), std::move(run));
     }
-    FEndless = msg::FormatAll(msg::EndlessRule, {std::to_string(steps), std::to_string(FSteps)});
+    certificate.LeftWhole = rule.LeftWhole;
+    certificate.RightWhole = rule.RightWhole;
+    certificate.Delta.assign(rule.Delta.begin(), rule.Delta.begin() + long(rule.Unknowns.size()));
+    certificate.Values.assign(rule.Unknowns.size(), 0);
+    certificate.Moves = rule.Moves;
+    return certificate;
+}
+
+std::string TRuleEngine::RuleText(const TRule& rule) const
+{
+    const size_t unknowns = rule.Unknowns.size();
+    TRuleSteps steps{rule.Steps.C, {rule.Steps.Coef.begin(), rule.Steps.Coef.begin() + long(unknowns)}};
+    return RuleProofText(FMachine, Certificate(rule), steps, {rule.Least.begin(), rule.Least.begin() + long(unknowns)});
+}
+
+std::vector<TRuleEngine::TRuleUse> TRuleEngine::RulesUsed() const
+{
+    std::vector<TRuleUse> used;
+    for (const TLogged& logged : FLog)
+        used.push_back({RuleText(logged.Rule), logged.Applications});
+    return used;
+}
+
+bool TRuleEngine::ReportEndless(const TRule& rule)
+{
+    const std::vector<int64_t> counts = WindowCounts();
+    TRuleCertificate certificate = Certificate(rule);
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v)
+        certificate.Values[v] = counts[size_t(rule.Unknowns[v])];
+    Sync();
+    if (!CheckRule(FMachine, certificate)) {
+        rule.Refuted = true;
+        PROOF_ASSERT(!"a rule found endless is refuted by its second check");
+        return false;
+    }
+    TValues x{};
+    Holds(rule, counts, x);
+    FEndless = msg::FormatAll(msg::EndlessRule, {std::to_string(int64_t(StepsOf(rule, x, 1))), std::to_string(FSteps)});
+    FEndlessProof = RuleText(rule);
+    return true;
 }

@@ -2,8 +2,10 @@
 #pragma once
 
 #include "BlockEngine.h"
+#include "EndlessCheck.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -36,6 +38,13 @@ public:
     int64_t RulesProven() const { return FRulesProven; }
     int64_t RuleApplications() const { return FApplications; }
 
+    // The rules proven so far (the first MaxLogged of them), in the user's words, and how often each was applied.
+    static constexpr size_t MaxLogged = 1000;
+    using TRuleUse = TEngine::TRuleUse;
+    std::vector<TRuleUse> RulesUsed() const;
+    // With EndlessFinding: the configuration the rule or walk starts from and what it becomes, checkable by hand.
+    const std::string& EndlessProof() const { return FEndlessProof; }
+
 private:
     // A run's length in a rule: the unknown Var's value at the rule's start plus C; Var < 0: just C.
     struct TCount {
@@ -61,6 +70,12 @@ private:
         int64_t LeftShift = 0;                  // blocks the head moves per application
         uint32_t LastInstruction = 0;
         bool Forever = false;                   // no unknown that bounds it shrinks
+        // What the proof assumed beyond the lengths, so the rule holds only where it holds again:
+        bool LeftWhole = false, RightWhole = false;   // that side of the window was the whole tape
+        std::array<bool, MaxUnknowns> EndlessUnknown{}; // the unknown stood for the endless blanks
+        int64_t Moves = 0;                      // block moves of one application
+        size_t Log = SIZE_MAX;                  // its entry in FLog, if it has one
+        mutable bool Refuted = false;           // its endlessness failed the second check
     };
     // The last visits of a shape: a rule may span several, as when a short run counts down between long sweeps.
     static constexpr int Visits = 4;
@@ -77,7 +92,8 @@ private:
     };
 
     bool FStopWhenEndless = false;
-    std::string FEndless;
+    std::string FEndless, FEndlessProof;
+    bool FWalkRefuted = false;
     int64_t FMove = 0;          // shapes visited
     uint64_t FGeneration = 0;   // bumped when the head steps inside a block, which rules cannot replay
     std::unordered_map<uint64_t, TSeen> FSeen;
@@ -85,6 +101,11 @@ private:
     static constexpr size_t RulesPerShape = 4;
     std::unordered_map<uint64_t, std::vector<TRule>> FRules;
     int64_t FRulesProven = 0, FApplications = 0;
+    struct TLogged {
+        TRule Rule;
+        int64_t Applications = 0;
+    };
+    std::vector<TLogged> FLog;
     int64_t FProofMoves = 0; // block moves replayed in proofs, proven or not
     // Shapes are looked at from FWakeAt to FSleepAt (in shapes visited); FNaps pauses in a row without a rule used.
     int64_t FWakeAt = 0, FSleepAt = 0, FApplicationsWhenWoken = -1;
@@ -107,7 +128,19 @@ private:
     const TRule* ProveFrom(TSeen& seen, const std::vector<uint32_t>& shape, uint64_t key, const std::vector<int64_t>& counts);
     bool Use(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit);
     bool Apply(const TRule& rule, int64_t limit);
+    using TValues = std::array<int64_t, MaxUnknowns>;
+    // Whether every assumption of the rule's proof holds at the window's lengths; x gets the unknowns' values.
+    bool Holds(const TRule& rule, const std::vector<int64_t>& counts, TValues& x) const;
+    // Steps of n applications from x, and the farthest cell a step of them starts on; one sum each, for counting and applying alike.
+    __int128 StepsOf(const TRule& rule, const TValues& x, int64_t n) const;
+    __int128 FarthestOf(const TRule& rule, const TValues& x, int64_t n) const;
     int64_t Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const;
-    void ReportEndless(const TRule& rule);
+    // Reports the rule endless if the second check (EndlessCheck.h) confirms it.
+    bool ReportEndless(const TRule& rule);
     bool WalksAway();
+    // The proof's state after each replayed move, checked against the invariants at the top of RuleProof.cpp.
+    void CheckProofState(const std::vector<TSymRun>& left, const std::vector<TSymRun>& right, const TRule& rule) const;
+    // The rule as its proof shows it, to check by hand; its certificate for the second check, lengths at 0.
+    std::string RuleText(const TRule& rule) const;
+    TRuleCertificate Certificate(const TRule& rule) const;
 };

@@ -1,6 +1,21 @@
 // The proof of a rule: the block moves between two visits of a shape, replayed
 // with the lengths that changed as unknowns.
+//
+// What the replay keeps true after every move (CheckProofState asserts it):
+// - every unknown stands in exactly one run, and that run has at least one block
+//   when each unknown is at its least value;
+// - the endless blanks, if the window holds them, are the farthest run on the
+//   right, and only there; a chain never crosses them, so no step count depends
+//   on their length;
+// - a side of the window is empty only if it is the whole tape: nothing is pushed
+//   where it could join a run beyond the window.
+// A rule records what else it assumed (whether each side was the whole tape,
+// which unknown was the endless blanks, the least values), and TRuleEngine::Holds
+// uses it only where all of that holds again. Every endless finding is then
+// checked once more by EndlessCheck.cpp, which shares nothing with this file.
 #include "RuleEngine.h"
+
+#include "ProofAssert.h"
 
 #include <algorithm>
 
@@ -33,10 +48,12 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
         return false;
     const bool leftWhole = size_t(lw) == FLeft.size();
     const bool rightWhole = size_t(rw) == FRight.size();
+    rule.LeftWhole = leftWhole;
+    rule.RightWhole = rightWhole;
+    rule.Moves = moves;
 
     std::vector<TSymRun> left, right;
     std::vector<int> varOf(now.size(), -1);
-    std::vector<bool> endlessVar;
     for (size_t i = 0; i < now.size(); ++i) {
         const TRun& run = i < size_t(lw) ? FLeft[FLeft.size() - size_t(lw) + i]
                                          : FRight[FRight.size() - size_t(rw) + (i - size_t(lw))];
@@ -45,7 +62,7 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
             varOf[i] = static_cast<int>(rule.Unknowns.size());
             count = {0, varOf[i]};
             rule.Unknowns.push_back(static_cast<int>(i));
-            endlessVar.push_back(run.Count >= Endless / 2);
+            rule.EndlessUnknown[size_t(varOf[i])] = run.Count >= Endless / 2;
         }
         (i < size_t(lw) ? left : right).push_back({run.Block, count});
     }
@@ -62,7 +79,7 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
             sum.Coef[size_t(count.Var)] += times;
     };
     const auto endless = [&](TCount count) {
-        return count.Var >= 0 ? bool(endlessVar[size_t(count.Var)]) : count.C >= Endless / 2;
+        return count.Var >= 0 ? rule.EndlessUnknown[size_t(count.Var)] : count.C >= Endless / 2;
     };
     const auto reach = [&](TCount blocksBefore, int64_t highest) {
         TAffine cell = leftBlocks;
@@ -93,6 +110,7 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
         }
         if (runs.empty() && !whole)
             return false;
+        PROOF_ASSERT(!runs.empty() || whole);
         runs.push_back({block, count});
         return true;
     };
@@ -142,6 +160,8 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
         // Facing an empty left side is the left edge, or a run the window does not know.
         if (!facingRight && left.empty())
             return false;
+        if (proof::Checking())
+            CheckProofState(left, right, rule);
     }
 
     if (state != FState || facingRight != FFacingRight || left.size() != size_t(lw) || right.size() != size_t(rw))
@@ -162,7 +182,7 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
         rule.Constants.push_back(-1);
         const auto v = size_t(varOf[i]);
         rule.Delta[v] = end.Count.C;
-        if (end.Count.C < 0 && !endlessVar[v])
+        if (end.Count.C < 0 && !rule.EndlessUnknown[v])
             rule.Forever = false;
         if (i < size_t(lw))
             rule.LeftShift += end.Count.C;
@@ -175,4 +195,27 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
                                    [](const TAffine& a, const TAffine& b) { return a.Coef == b.Coef; }),
                        rule.Reached.end());
     return true;
+}
+
+void TRuleEngine::CheckProofState(const std::vector<TSymRun>& left, const std::vector<TSymRun>& right, const TRule& rule) const
+{
+    std::array<int, MaxUnknowns> runsOf{};
+    const auto check = [&](const std::vector<TSymRun>& runs, bool rightSide) {
+        for (size_t r = 0; r < runs.size(); ++r) {
+            const TCount count = runs[r].Count;
+            const bool endless = count.Var >= 0 ? rule.EndlessUnknown[size_t(count.Var)] : count.C >= Endless / 2;
+            PROOF_ASSERT(!endless || (rightSide && r == 0 && rule.RightWhole));
+            if (count.Var < 0) {
+                PROOF_ASSERT(count.C >= 1);
+                continue;
+            }
+            ++runsOf[size_t(count.Var)];
+            PROOF_ASSERT(rule.Least[size_t(count.Var)] + count.C >= 1);
+        }
+    };
+    check(left, false);
+    check(right, true);
+    for (size_t v = 0; v < rule.Unknowns.size(); ++v)
+        PROOF_ASSERT(runsOf[v] == 1);
+    PROOF_ASSERT(!left.empty() || rule.LeftWhole);
 }

@@ -8,6 +8,14 @@
 
 namespace {
 
+// Quotes as --json writes them; the texts here hold no other character it escapes.
+std::string JsonEscaped(std::string text)
+{
+    for (size_t at = 0; (at = text.find('"', at)) != std::string::npos; at += 2)
+        text.insert(at, "\\");
+    return text;
+}
+
 TEST_F(Runner, sampleRunPrintsTheStatusAndTheFinalTape)
 {
     const RunResult run = RunWith({SampleProgram, SampleTape});
@@ -88,6 +96,7 @@ TEST_F(Runner, detectLoopsStopsAProvenLoopAsSteppingStandsThereWithExitSeven)
     const RunResult plain = RunWith({"--max-steps", "9", "--tape-out", stepped, program, tape});
     ASSERT_EQ(plain.status, 3);
     const std::string finding = "Zyklus von 2 Schritten ab Schritt 7";
+    const std::string proof = "Zustand \"c\" auf Zelle 3, Zellen 2 bis 3 [0x]: nach 2 Schritten wieder genau so";
     for (const char* engine : {"auto", "step", "rules"}) {
         SCOPED_TRACE(engine);
         const RunResult run = RunWith({"--detect-loops", "--engine", engine, "--tape-out", detected, program, tape});
@@ -96,6 +105,7 @@ TEST_F(Runner, detectLoopsStopsAProvenLoopAsSteppingStandsThereWithExitSeven)
         std::string expected = plain.out;
         expected.replace(expected.find("Schrittgrenze erreicht"), 22, "l\xC3\xA4uft endlos");
         expected.replace(expected.find("Schrittgrenze erreicht"), 22, "l\xC3\xA4uft endlos: " + finding);
+        expected.insert(expected.find("Band:\n"), "Beweis: " + proof + '\n');
         EXPECT_EQ(run.out, expected);
         EXPECT_EQ(ReadTextFileLines(detected), ReadTextFileLines(stepped));
 
@@ -104,7 +114,8 @@ TEST_F(Runner, detectLoopsStopsAProvenLoopAsSteppingStandsThereWithExitSeven)
         EXPECT_EQ(json.status, 7);
         std::string expectedJson = jsonPlain.out;
         expectedJson.replace(expectedJson.find("\"step-limit\""), 12, "\"endless\"");
-        expectedJson.replace(expectedJson.find("\"step-limit\""), 12, "\"endless\",\"Finding\":\"" + finding + '"');
+        expectedJson.replace(expectedJson.find("\"step-limit\""), 12, "\"endless\",\"Finding\":\"" + finding + "\",\"Proof\":\"" +
+                                                                                   JsonEscaped(proof) + '"');
         EXPECT_EQ(json.out, expectedJson);
     }
     // Without the option the same machine runs into the step limit as ever.
@@ -112,6 +123,32 @@ TEST_F(Runner, detectLoopsStopsAProvenLoopAsSteppingStandsThereWithExitSeven)
     EXPECT_EQ(limited.status, 3);
     EXPECT_NE(limited.out.find("\"Steps\":1000,"), std::string::npos) << limited.out;
     EXPECT_NE(limited.out.find("\"Reason\":\"step-limit\",\"Line\":"), std::string::npos) << limited.out;
+}
+
+// A bouncer: right over its 1s, one more at the end, back to the $. One rule, proven once, does nearly all of it.
+TEST_F(Runner, rulesListsEveryRuleProvenWithHowOftenItWasApplied)
+{
+    const std::string program =
+        Write("bouncer.txt", "*a\t$\t$,r\ta\na\t1\t1,r\ta\na\t_\t1,l\tb\nb\t1\t1,l\tb\nb\t$\t$,r\ta\n");
+    const std::string tape = Write("t.txt", "$\n_\n");
+    const std::string rule = "[$] <b [1]^n [_]^\xE2\x88\x9E \xE2\x86\x92 [$] <b [1]^(n+1) [_]^\xE2\x88\x9E in 2n+2 Schritten, "
+                             "f\xC3\xBCr n \xE2\x89\xA5 1";
+    const RunResult run = RunWith({"--rules", "--engine", "rules", "--max-steps", "10000000", program, tape});
+    EXPECT_EQ(run.status, 3);
+    const std::string last = "Regel: " + rule + "; 3157-mal angewandt\n";
+    ASSERT_GE(run.out.size(), last.size());
+    EXPECT_EQ(run.out.substr(run.out.size() - last.size()), last) << run.out.substr(run.out.size() - 300);
+
+    const RunResult json = RunWith({"--json", "--rules", "--engine", "rules", "--max-steps", "10000000", program, tape});
+    EXPECT_NE(json.out.find("\n{\"Rule\":\"" + JsonEscaped(rule) + "\",\"Applications\":3157}\n"), std::string::npos);
+
+    // Found endless, the rule is the proof.
+    const RunResult endless = RunWith({"--detect-loops", "--engine", "rules", program, tape});
+    EXPECT_EQ(endless.status, 7);
+    EXPECT_NE(endless.out.find("\nBeweis: [$] [1]^n <b [1] [_]^\xE2\x88\x9E \xE2\x86\x92 [$] [1]^(n+1) <b [1] "
+                               "[_]^\xE2\x88\x9E in 2n+3 Schritten, f\xC3\xBCr n \xE2\x89\xA5 1\n"),
+              std::string::npos)
+        << endless.out.substr(0, 400);
 }
 
 TEST_F(Runner, tapeOutWritesALoadableTapeFile)
