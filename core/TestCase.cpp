@@ -107,7 +107,7 @@ std::optional<TCaseResult> TTestProgram::Run(const TTestCase& test, const std::f
             slices.Ran();
         }
         engine->Sync();
-        result.Reason = HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());
+        result.Reason = HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState(), machine.EndMarked());
         result.StepLimit = !machine.Halted();
         result.State = machine.State();
         result.Position = machine.Position();

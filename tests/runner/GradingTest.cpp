@@ -177,7 +177,11 @@ TEST_F(Grading, aProgramCheckWouldWarnAboutIsMarkedInEveryForm)
 {
     const std::string empty = Write("empty.txt", "");
     const std::string one = Write("one.txt", "\tEndzustand\n");
-    EXPECT_EQ(RunWith({"--tests", one, empty}).out, empty + ": 1 von 1 F\xC3\xA4llen bestanden (--check warnt)\n");
+    // The empty program halts in the empty state, but no "#" named it: the case fails.
+    EXPECT_EQ(RunWith({"--tests", one, empty}).out,
+              empty + ": Fall 1: Eingabe (leer), erwartet Endzustand, erhalten Zustand= (Kein Befehl f\xC3\xBCr Zustand "
+                      "\"\" und Zeichen \"_\")\n" +
+                  empty + ": 0 von 1 F\xC3\xA4llen bestanden (--check warnt)\n");
     const auto rows = ParseCsv(RunWith({"--tests", one, "--csv", empty, good}).out);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);
