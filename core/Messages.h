@@ -53,6 +53,10 @@ inline constexpr const char* CheckUnknownDirection =
     "Unbekannte Richtung \"%1\": der Kopf geht nach rechts (links: l, left, links; rechts: r, right, rechts)";
 inline constexpr const char* CheckShadowed =
     "Wird nie ausgeführt: die spätere Zeile %1 hat denselben Zustand \"%2\" und dasselbe Zeichen \"%3\"";
+inline constexpr const char* CheckEmpty = "Das Programm ist leer";
+inline constexpr const char* CheckNoInstructionLine =
+    "Keine Befehlszeile: keine Zeile trennt ihre Spalten mit Tabulatoren (Zustand, Zeichen, Zeichen,Richtung, "
+    "Folgezustand); ist das eine Banddatei?";
 inline constexpr const char* CheckNoStart = "Kein Anfangszustand: keine Zeile markiert ihren Zustand mit \"*\"";
 inline constexpr const char* CheckOtherStart =
     "Anfangszustand \"%1\" gilt nicht: Zeile %2 markiert später \"%3\" mit \"*\", die letzte Markierung gilt";
@@ -157,6 +161,7 @@ inline constexpr const char* TestNoCases = "keine F\xC3\xA4lle: jede Zeile ist l
 inline constexpr const char* HaltStepLimit = "Schrittgrenze erreicht";
 inline constexpr const char* TestPassed = "bestanden";
 inline constexpr const char* TestFailed = "nicht bestanden";
+inline constexpr const char* TestUnreadable = "nicht lesbar";
 inline constexpr const char* TestEmptyWord = "(leer)";
 // The columns of a results table (CSV and the window).
 inline constexpr const char* ColumnProgram = "Programm";
@@ -168,5 +173,7 @@ inline constexpr const char* ColumnReason = "Grund";
 inline constexpr const char* ColumnSteps = "Schritte";
 inline constexpr const char* ColumnTape = "Band";
 inline constexpr const char* ColumnCheck = "Pr\xC3\xBC" "fung";
+inline constexpr const char* ColumnFindings = "Befunde";
+inline constexpr const char* ColumnFirstWarning = "Erste Warnung";
 inline constexpr const char* TestFailure = "Fall %1: Eingabe %2, erwartet %3, erhalten %4 (%5)";
 } // namespace msg

@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "ProgramLines.h"
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -40,10 +41,18 @@ class TChecker {
   public:
     explicit TChecker(const TProgramLines& program) : FProgram(program) {}
 
-    std::vector<TFinding> Run()
+    std::vector<TFinding> Run(bool empty)
     {
+        // An empty text would otherwise pass with a mere missing start state.
+        if (empty) {
+            Add(0, TFindingLevel::Warning, msg::CheckEmpty);
+            return std::move(FFindings);
+        }
         CollectSituations();
         FindLastMarks();
+        if (std::none_of(FProgram.Lines.begin(), FProgram.Lines.end(),
+                         [](const TProgramLine& line) { return line.Separated; }))
+            Add(0, TFindingLevel::Warning, msg::CheckNoInstructionLine);
         if (!FProgram.HasStart)
             Add(0, TFindingLevel::Warning, msg::CheckNoStart);
         for (size_t i = 0; i < FProgram.Lines.size(); ++i)
@@ -130,12 +139,20 @@ class TChecker {
     }
 };
 
+// Nothing but spaces, tabs and control bytes.
+bool IsEmptyText(const TLineList& lines)
+{
+    return std::all_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return std::all_of(line.begin(), line.end(), [](char c) { return static_cast<unsigned char>(c) <= ' '; });
+    });
+}
+
 } // namespace
 
 std::vector<TFinding> CheckProgram(const TLineList& lines)
 {
     const TProgramLines program = ReadProgramLines(lines);
-    return TChecker(program).Run();
+    return TChecker(program).Run(IsEmptyText(lines));
 }
 
 bool HasWarning(const std::vector<TFinding>& findings)

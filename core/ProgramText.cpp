@@ -17,6 +17,7 @@ void TQuendal::LoadProgram(const TLineList& lines)
 {
     FreeListItems(Instructions);
     InstructionLines.clear();
+    EndMarked = false;
     int64_t lineNumber = 0;
     std::string previous;
     std::string state;
@@ -78,6 +79,7 @@ void TQuendal::LoadProgram(const TLineList& lines)
         if (!state.empty() && state.front() == '#') {
             state.erase(0, 1);
             EndState = state;
+            EndMarked = true;
         }
         Instructions.push_back(std::make_unique<tqdlInstruction>(
             tqdlInstruction{state, read, write, IsLeftWord(direction), next}));

@@ -38,6 +38,9 @@ public:
     std::string StartState;
     std::string EndState;
     bool Halted = false;
+    // Whether the program text loaded last marks its end state with "#": only
+    // then is a halt in EndState a halt in the end state (HaltReason.h).
+    bool EndMarked = false;
 
     // Beside the machine's own fields: the 1-based program line of each
     // instruction (filled by LoadProgram; 0 where unknown), and the line of the

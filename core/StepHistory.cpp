@@ -23,6 +23,7 @@ void CopyMachine(const TQuendal& from, TQuendal& to)
     to.LastMoveLeft = from.LastMoveLeft;
     to.StartState = from.StartState;
     to.EndState = from.EndState;
+    to.EndMarked = from.EndMarked;
     to.Halted = from.Halted;
     to.InstructionLines = from.InstructionLines;
     to.LastLine = from.LastLine;

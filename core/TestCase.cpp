@@ -51,15 +51,17 @@ bool Holds(const TExpectation& expectation, const TCaseResult& result)
 {
     switch (expectation.Kind) {
     case TKind::Tape:
-        return result.Tape == expectation.Cells;
+        return result.Endless.empty() && result.Tape == expectation.Cells;
     case TKind::EndState:
         return result.Reason == THaltReason::EndState;
     case TKind::NotEndState:
-        return result.Reason == THaltReason::NoInstruction || result.Reason == THaltReason::LeftEdge;
+        return result.Reason == THaltReason::NoInstruction || result.Reason == THaltReason::LeftEdge ||
+               !result.Endless.empty();
     case TKind::State:
         return result.Reason != THaltReason::None && result.State == expectation.State;
     case TKind::Position:
-        return result.Position == expectation.Position;
+        // An endless run has no last tape or position: where the proof stopped it is chance.
+        return result.Endless.empty() && result.Position == expectation.Position;
     }
     return false;
 }
@@ -75,8 +77,13 @@ void Judge(const TTestCase& test, TCaseResult& result)
 
 } // namespace
 
-TTestProgram::TTestProgram(const TLineList& program) : FWarned(HasWarning(CheckProgram(program)))
+TTestProgram::TTestProgram(const TLineList& program, bool detectLoops) : FDetectLoops(detectLoops)
 {
+    const std::vector<TFinding> findings = CheckProgram(program);
+    FFindingCount = findings.size();
+    for (const TFinding& finding : findings)
+        if (finding.Level == TFindingLevel::Warning && FFirstWarning.empty())
+            FFirstWarning = finding.Text;
     FMachine.LoadProgram(program);
     FMachine.Reset();
 }
@@ -98,23 +105,25 @@ std::optional<TCaseResult> TTestProgram::Run(const TTestCase& test, const std::f
         TTapeCells tape = TapeOf(test);
         auto program = ProgramFor(tape.Blank());
         TFastMachine machine(std::move(program), std::move(tape));
-        const auto engine = MakeEngine(machine, TEngineKind::Auto);
+        const auto engine = MakeEngine(machine, TEngineKind::Auto, FDetectLoops);
         TRunSlices slices(Slice);
-        while (!engine->Halted() && engine->Steps() < test.StepLimit) {
+        while (!engine->Halted() && engine->Steps() < test.StepLimit && engine->NeverHalts().empty()) {
             if (stop && stop())
                 return std::nullopt;
             engine->Run(slices.Next(engine->Steps(), test.StepLimit));
             slices.Ran();
         }
+        result.Endless = engine->NeverHalts();
         engine->Sync();
-        result.Reason = HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());
-        result.StepLimit = !machine.Halted();
+        result.Reason = HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState(), machine.EndMarked());
+        result.StepLimit = !machine.Halted() && result.Endless.empty();
         result.State = machine.State();
         result.Position = machine.Position();
         result.Steps = machine.Steps();
         result.Tape = TapeWithoutTrailingBlanks(machine);
-        result.ReasonText = result.StepLimit ? std::string(msg::HaltStepLimit)
-                                             : HaltReasonText(result.Reason, machine.State(), machine.LastRead());
+        result.ReasonText = !result.Endless.empty() ? msg::Format(msg::RunsForeverBecause, result.Endless)
+                            : result.StepLimit      ? std::string(msg::HaltStepLimit)
+                                                    : HaltReasonText(result.Reason, machine.State(), machine.LastRead());
     } catch (const TTapeTooLong&) {
         result.NoMemory = true;
     } catch (const std::bad_alloc&) {
@@ -155,6 +164,8 @@ const char* TCaseResult::ReasonCode() const
         return "no-memory";
     if (StepLimit)
         return "step-limit";
+    if (!Endless.empty())
+        return "endless";
     switch (Reason) {
     case THaltReason::EndState:
         return "end-state";

@@ -26,13 +26,14 @@ struct TCaseResult {
     std::vector<std::string> Tape; // without the blanks at its right end
     std::vector<bool> Held;        // per expectation of the case
     std::string ReasonText;        // German: why the run ended
+    std::string Endless;           // what proved the run endless; empty if nothing did
 
     // "Band=WORT", "Zustand=NAME" or "Position=N": what the run gave where the expectation looked.
     std::string Observed(const TExpectation& expectation) const;
     std::string TapeWord() const { return WordOf(Tape); }
     // "Band=WORT, Zustand=NAME, Position=N (GRUND)": what happened, in full.
     std::string HappenedText() const;
-    // "end-state", "no-instruction", "left-edge", "step-limit" or "no-memory".
+    // "end-state", "no-instruction", "left-edge", "step-limit", "endless" or "no-memory".
     const char* ReasonCode() const;
 };
 
@@ -40,10 +41,15 @@ struct TCaseResult {
 // freshly loaded machine with the default engine.
 class TTestProgram {
 public:
-    explicit TTestProgram(const TLineList& program);
+    // detectLoops: a case proven never to halt ends there (TCaseResult::Endless)
+    // instead of running into its step limit.
+    explicit TTestProgram(const TLineList& program, bool detectLoops = false);
 
     // True when the program check finds a warning (what quendal-run --check warns about).
-    bool Warned() const { return FWarned; }
+    bool Warned() const { return !FFirstWarning.empty(); }
+    // How many findings the program check has, and the first warning's text (empty if none).
+    size_t FindingCount() const { return FFindingCount; }
+    const std::string& FirstWarning() const { return FFirstWarning; }
 
     // Runs the case; nothing when stop returned true (it is asked between slices of steps).
     std::optional<TCaseResult> Run(const TTestCase& test, const std::function<bool()>& stop = {});
@@ -51,7 +57,9 @@ public:
 private:
     TQuendal FMachine;
     std::map<std::string, std::shared_ptr<const TFastProgram>> FPrograms; // by blank
-    bool FWarned = false;
+    size_t FFindingCount = 0;
+    std::string FFirstWarning;
+    bool FDetectLoops = false;
 
     std::shared_ptr<const TFastProgram> ProgramFor(const std::string& blank);
 };

@@ -141,10 +141,10 @@ const char* OutcomeKey(TOutcome outcome)
 const char* ReasonKey(const TExpected& e)
 {
     const TQuendal& m = *e.machine;
-    return e.outcome == TOutcome::StepLimit  ? "step-limit"
-           : e.outcome == TOutcome::LeftEdge ? "left-edge"
-           : m.State == m.EndState           ? "end-state"
-                                             : "no-instruction";
+    return e.outcome == TOutcome::StepLimit           ? "step-limit"
+           : e.outcome == TOutcome::LeftEdge          ? "left-edge"
+           : m.EndMarked && m.State == m.EndState     ? "end-state"
+                                                      : "no-instruction";
 }
 
 std::string ReasonText(const TExpected& e)
@@ -152,7 +152,7 @@ std::string ReasonText(const TExpected& e)
     const TQuendal& m = *e.machine;
     const THaltReason reason = e.outcome == TOutcome::StepLimit  ? THaltReason::None
                                : e.outcome == TOutcome::LeftEdge ? THaltReason::LeftEdge
-                               : m.State == m.EndState           ? THaltReason::EndState
+                               : m.EndMarked && m.State == m.EndState ? THaltReason::EndState
                                                                  : THaltReason::NoInstruction;
     return reason == THaltReason::None ? runmsg::OutcomeStepLimit : HaltReasonText(reason, m.State, m.LastRead);
 }

@@ -53,7 +53,7 @@ const char* OutcomeKey(TRunOutcome outcome)
 
 THaltReason MachineHaltReason(const TFastMachine& machine)
 {
-    return HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState());
+    return HaltReasonOf(machine.Halted(), machine.Position(), machine.State(), machine.EndState(), machine.EndMarked());
 }
 
 std::string ReasonText(const TFastMachine& machine, TRunOutcome outcome, bool interrupted, const std::string& endless)

@@ -13,7 +13,7 @@ inline constexpr const char* ErrorPrefix = "quendal-run: ";
 inline constexpr const char* Usage =
     "Aufruf: quendal-run [OPTIONEN] PROGRAMM BAND [BAND...]\n"
     "        quendal-run --check PROGRAMM [PROGRAMM...]\n"
-    "        quendal-run --tests DATEI [--csv | --json] PROGRAMM [PROGRAMM...]\n"
+    "        quendal-run --tests DATEI [--csv | --json] [--xlsx MAPPE] [--detect-loops] PROGRAMM [PROGRAMM...]\n"
     "        quendal-run --dot PROGRAMM\n"
     "\n"
     "F\xC3\xBChrt ein Quendal-Programm ohne Fenster auf einem Anfangsband aus:\n"
@@ -43,7 +43,9 @@ inline constexpr const char* Usage =
     "                       ein Zyklus (Zustand, Kopf und ganzes Band wie fr\xC3\xBCher), ein\n"
     "                       Kopf, der dasselbe immer weiter rechts auf leeren Zellen tut,\n"
     "                       oder eine bewiesene Regel ohne Ende; Grund: l\xC3\xA4uft endlos:\n"
-    "                       und was gefunden wurde, Exit-Status 7 (nicht mit --trace)\n"
+    "                       und was gefunden wurde, Exit-Status 7 (nicht mit --trace);\n"
+    "                       mit --tests endet so ein Fall mit diesem Grund und gilt nur als\n"
+    "                       kein Endzustand\n"
     "  --rules              nach dem Ergebnis jede im Lauf bewiesene Regel zeigen und wie oft\n"
     "                       sie angewandt wurde (mit --engine rules oder auto)\n"
     "  --check PROGRAMM     das Programm nur pr\xC3\xBC" "fen, nichts ausf\xC3\xBChren: je Befund eine Zeile\n"
@@ -51,9 +53,13 @@ inline constexpr const char* Usage =
     "                       (ohne ZEILE, wenn keine einzelne Zeile gemeint ist)\n"
     "  --tests DATEI        die F\xC3\xA4lle der Testdatei auf jedem PROGRAMM ausf\xC3\xBChren: je\n"
     "                       nicht bestandenem Fall eine Zeile, je Programm die Zeile\n"
-    "                       PROGRAMM: N von M F\xC3\xA4llen bestanden\n"
+    "                       PROGRAMM: N von M F\xC3\xA4llen bestanden; ein nicht lesbares\n"
+    "                       PROGRAMM hat alle F\xC3\xA4lle nicht bestanden (nicht lesbar)\n"
     "  --csv                mit --tests je Programm und Fall eine CSV-Zeile (RFC 4180)\n"
     "                       ausgeben; --json gibt je Programm und Fall ein JSON-Objekt aus\n"
+    "  --xlsx MAPPE         mit --tests dieselben Zeilen wie --csv zus\xC3\xA4tzlich als\n"
+    "                       Excel-Arbeitsmappe speichern, dazu ein Blatt mit einer Zeile je\n"
+    "                       Programm (bestanden, F\xC3\xA4lle, nicht lesbar)\n"
     "  --dot PROGRAMM       das Zustandsdiagramm des Programms in der Sprache DOT von\n"
     "                       Graphviz ausgeben, nichts ausf\xC3\xBChren (etwa: | dot -Tsvg)\n"
     "  -h, --help           diese Hilfe zeigen\n"
@@ -62,7 +68,8 @@ inline constexpr const char* Usage =
     "Strg+C bricht den Lauf ab, gibt den Stand wie bei erreichter Schrittgrenze aus und\n"
     "endet mit Exit-Status 130; die Banddatei von --tape-out wird dann nicht geschrieben.\n"
     "\n"
-    "Jedes Ergebnis nennt nach Grund: den Grund des Endes (Endzustand erreicht, kein Befehl\n"
+    "Jedes Ergebnis nennt nach Grund: den Grund des Endes (Endzustand erreicht, nur mit #-Zeile\n"
+    "im Programm; kein Befehl\n"
     "f\xC3\xBCr Zustand und Zeichen, Band nach links verlassen, Schrittgrenze erreicht,\n"
     "Haltepunkt in Zeile N erreicht, l\xC3\xA4uft endlos oder abgebrochen); --json gibt ihn\n"
     "als \"Reason\" (end-state, no-instruction, left-edge, step-limit, breakpoint,\n"
@@ -148,7 +155,16 @@ inline constexpr const char* TestsInterrupted =
 inline constexpr const char* TestsCheckWarned = " (--check warnt)";
 inline constexpr const char* TestsMissingPrograms = "--tests braucht mindestens ein PROGRAMM.";
 inline constexpr const char* TestsWithRunOptions =
-    "--tests nimmt nur --csv oder --json; die Schrittgrenze steht in der Testdatei (Schrittgrenze: N).";
+    "--tests nimmt nur --csv, --json, --xlsx und --detect-loops; die Schrittgrenze steht in der Testdatei "
+    "(Schrittgrenze: N).";
 inline constexpr const char* CsvWithJson = "--csv und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
 inline constexpr const char* CsvWithoutTests = "--csv gibt es nur mit --tests.";
+inline constexpr const char* XlsxWithoutTests = "--xlsx gibt es nur mit --tests.";
+inline constexpr const char* XlsxUnavailable =
+    "--xlsx gibt es in diesem quendal-run nicht (ohne libxlsxwriter gebaut); --csv gibt dieselben Zeilen aus.";
+// --xlsx: the sheets and the columns that --csv does not have.
+inline constexpr const char* ColumnCases = "F\xC3\xA4lle";
+inline constexpr const char* SheetPrograms = "Programme";
+inline constexpr const char* ColumnPassed = "Bestanden";
+inline constexpr const char* ColumnUnreadable = "Nicht lesbar";
 } // namespace runmsg

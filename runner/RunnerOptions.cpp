@@ -2,6 +2,7 @@
 
 #include "QuendalVersion.h"
 #include "RunnerMessages.h"
+#include "XlsxReport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -73,7 +74,7 @@ std::optional<TRunnerOptions> ProgramsOnly(TRunnerOptions& options, const std::v
         options.ProgramFiles.insert(options.ProgramFiles.begin(), *options.CheckFile);
         return options;
     }
-    const bool runOptions = options.Trace || options.Progress || options.DetectLoops || options.Rules || !options.TapeOut.empty() || options.ExpectState ||
+    const bool runOptions = options.Trace || options.Progress || options.Rules || !options.TapeOut.empty() || options.ExpectState ||
                             options.MaxSteps != DefaultMaxSteps || options.Engine != TEngineKind::Auto;
     if (files.empty())
         error = runmsg::TestsMissingPrograms;
@@ -134,6 +135,17 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
             options.TestsFile = file;
         } else if (arg == "--csv") {
             options.Csv = true;
+        } else if (arg == "--xlsx") {
+            if (!takeValue(options.XlsxFile))
+                return std::nullopt;
+            if (options.XlsxFile.empty()) {
+                error = runmsg::Format(runmsg::EmptyFileName, arg);
+                return std::nullopt;
+            }
+            if (!XlsxAvailable()) {
+                error = runmsg::XlsxUnavailable;
+                return std::nullopt;
+            }
         } else if (arg == "--dot") {
             std::string program;
             if (!takeValue(program))
@@ -193,6 +205,10 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
         return ProgramsOnly(options, files, error);
     if (options.Csv) {
         error = runmsg::CsvWithoutTests;
+        return std::nullopt;
+    }
+    if (!options.XlsxFile.empty()) {
+        error = runmsg::XlsxWithoutTests;
         return std::nullopt;
     }
     if (options.DotFile) {

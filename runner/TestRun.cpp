@@ -1,12 +1,15 @@
 #include "TestRun.h"
 
 #include "CsvText.h"
+#include "GradeRows.h"
 #include "Interrupt.h"
 #include "JsonText.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
+#include "TapeOut.h"
 #include "TestCase.h"
 #include "TextFile.h"
+#include "XlsxReport.h"
 
 #include <algorithm>
 #include <memory>
@@ -23,78 +26,151 @@ constexpr int ExitInterrupted = 130;
 struct TProgramEntry {
     std::string File;
     std::unique_ptr<TTestProgram> Program; // null when the file could not be read
+    std::string Error;                     // then: why not
+    TCheckSummary Check;
 };
 
-// Writes the results in the chosen form, case by case and program by program.
+// Writes the results in the chosen form, case by case and program by program, and
+// keeps the rows for a workbook, which is written whole at the end.
 class TTestReport {
 public:
     TTestReport(const TRunnerOptions& options, std::ostream& out) : FOptions(options), FOut(out)
     {
         if (FOptions.Csv)
-            WriteCsvRow(FOut, {msg::ColumnProgram, msg::ColumnCase, msg::ColumnInput, msg::ColumnExpectations,
-                               msg::ColumnResult, msg::ColumnReason, msg::ColumnSteps, msg::ColumnTape,
-                               msg::ColumnCheck});
+            WriteCsvRow(FOut, GradeHeader());
     }
 
     void Case(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result)
     {
+        TGradeRow row = CaseRow(entry.File, number, test, result, entry.Check);
         if (FOptions.Csv)
-            WriteCsvRow(FOut, {BytesToUtf8(entry.File), std::to_string(number), test.Input, test.ExpectationsText(),
-                               result.Passed ? msg::TestPassed : msg::TestFailed, result.ReasonText,
-                               std::to_string(result.Steps), result.TapeWord(),
-                               entry.Program->Warned() ? msg::LevelWarning : ""});
+            WriteCsv(row);
         else if (FOptions.Json)
             WriteJson(entry, number, test, result);
         else if (!result.Passed)
             FOut << entry.File << ": " << FailureText(number, test, result) << '\n';
+        Keep(std::move(row));
+    }
+
+    // A program that could not be read fails every case, in one row of its own.
+    void Unreadable(const TProgramEntry& entry, size_t cases)
+    {
+        TGradeRow row = UnreadableRow(entry.File, entry.Error);
+        if (FOptions.Csv)
+            WriteCsv(row);
+        else if (FOptions.Json)
+            WriteUnreadableJson(entry, cases);
+        else
+            FOut << msg::FormatAll(runmsg::TestsSummary, {entry.File, "0", std::to_string(cases)}) << " ("
+                 << msg::TestUnreadable << ")\n";
+        Keep(std::move(row));
+        FPrograms.push_back({BytesToUtf8(entry.File), 0, cases, true});
     }
 
     void Summary(const TProgramEntry& entry, size_t passed, size_t done, size_t total)
     {
+        FPrograms.push_back({BytesToUtf8(entry.File), passed, total, false});
         if (FOptions.Csv || FOptions.Json)
             return;
         FOut << msg::FormatAll(done < total ? runmsg::TestsInterrupted : runmsg::TestsSummary,
                                {entry.File, std::to_string(passed), std::to_string(done)});
-        if (entry.Program->Warned())
+        if (entry.Check.Warned)
             FOut << runmsg::TestsCheckWarned;
         FOut << '\n';
+    }
+
+    // --xlsx; false after writing why not to err.
+    bool SaveWorkbook(std::ostream& err) const
+    {
+        if (FOptions.XlsxFile.empty())
+            return true;
+        const int error = WriteXlsxFile(FOptions.XlsxFile, FRows, FPrograms);
+        if (error != 0)
+            WriteError(err, TapeOutFailure(FOptions.XlsxFile, error));
+        return error == 0;
     }
 
 private:
     const TRunnerOptions& FOptions;
     std::ostream& FOut;
+    std::vector<TGradeRow> FRows; // only for a workbook
+    std::vector<TProgramGrade> FPrograms;
+
+    void Keep(TGradeRow row)
+    {
+        if (!FOptions.XlsxFile.empty())
+            FRows.push_back(std::move(row));
+    }
+
+    void WriteCsv(const TGradeRow& row)
+    {
+        std::vector<std::string> fields;
+        for (const TGradeCell& cell : row.Cells)
+            fields.push_back(cell.Text);
+        WriteCsvRow(FOut, fields);
+    }
+
+    void Key(const char* name) { FOut << ",\"" << name << "\":"; }
+
+    void WriteCheckJson(const TProgramEntry& entry)
+    {
+        Key("checkWarning");
+        FOut << (entry.Check.Warned ? "true" : "false");
+        Key("checkFindings");
+        FOut << entry.Check.Findings;
+        Key("firstWarning");
+        if (entry.Check.FirstWarning.empty())
+            FOut << "null";
+        else
+            WriteJsonString(FOut, entry.Check.FirstWarning);
+    }
 
     void WriteJson(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result)
     {
-        const auto key = [&](const char* name) { FOut << ",\"" << name << "\":"; };
         FOut << "{\"program\":";
         WriteJsonString(FOut, BytesToUtf8(entry.File));
-        key("case");
+        Key("case");
         FOut << number;
-        key("line");
+        Key("line");
         FOut << test.Line;
-        key("input");
+        Key("input");
         WriteJsonString(FOut, test.Input);
-        key("expectations");
+        Key("expectations");
         WriteTexts(test.Expectations, [](size_t) { return true; });
-        key("failed");
+        Key("failed");
         WriteTexts(test.Expectations, [&](size_t i) { return !result.Held[i]; });
-        key("passed");
+        Key("passed");
         FOut << (result.Passed ? "true" : "false");
-        key("reason");
+        Key("result");
+        WriteJsonString(FOut, result.Passed ? msg::TestPassed : msg::TestFailed);
+        Key("reason");
         WriteJsonString(FOut, result.ReasonCode());
-        key("reasonText");
+        Key("reasonText");
         WriteJsonString(FOut, result.ReasonText);
-        key("steps");
+        Key("steps");
         FOut << result.Steps;
-        key("state");
+        Key("state");
         WriteJsonString(FOut, result.State);
-        key("position");
+        Key("position");
         FOut << result.Position;
-        key("tape");
+        Key("tape");
         WriteJsonString(FOut, result.TapeWord());
-        key("checkWarning");
-        FOut << (entry.Program->Warned() ? "true" : "false") << "}\n";
+        WriteCheckJson(entry);
+        FOut << "}\n";
+    }
+
+    void WriteUnreadableJson(const TProgramEntry& entry, size_t cases)
+    {
+        FOut << "{\"program\":";
+        WriteJsonString(FOut, BytesToUtf8(entry.File));
+        Key("passed");
+        FOut << "false";
+        Key("result");
+        WriteJsonString(FOut, msg::TestUnreadable);
+        Key("error");
+        WriteJsonString(FOut, entry.Error);
+        Key("cases");
+        FOut << cases << "}\n";
     }
 
     template <typename Which> void WriteTexts(const std::vector<TExpectation>& expectations, Which which)
@@ -114,21 +190,25 @@ private:
 
 // Every program is read before any case runs, so Ctrl+C during the runs always
 // finds the run in progress rather than a read that waits.
-std::vector<TProgramEntry> ReadPrograms(const std::vector<std::string>& files, std::ostream& err, int& status)
+std::vector<TProgramEntry> ReadPrograms(const std::vector<std::string>& files, bool detectLoops, std::ostream& err,
+                                        int& status)
 {
     const TInterruptEndsProcess atOnce;
     std::vector<TProgramEntry> programs;
     for (const std::string& file : files) {
-        TProgramEntry entry{file, nullptr};
+        TProgramEntry entry{file, nullptr, {}, {}};
         try {
-            entry.Program = std::make_unique<TTestProgram>(ReadTextFileLines(file));
+            entry.Program = std::make_unique<TTestProgram>(ReadTextFileLines(file), detectLoops);
+            entry.Check = {entry.Program->Warned(), entry.Program->FindingCount(), entry.Program->FirstWarning()};
         } catch (const TFileError& failure) {
-            WriteError(err, failure.what());
+            entry.Error = failure.what();
             status = std::max(status, ExitUsage);
         } catch (const std::bad_alloc&) {
-            WriteError(err, msg::Format(msg::OutOfMemoryFor, file) + '.');
+            entry.Error = msg::Format(msg::OutOfMemoryFor, file) + '.';
             status = std::max(status, ExitNoMemory);
         }
+        if (!entry.Program)
+            WriteError(err, entry.Error);
         programs.push_back(std::move(entry));
     }
     return programs;
@@ -157,14 +237,17 @@ int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, 
     if (!cases)
         return ExitUsage;
     int status = 0;
-    const std::vector<TProgramEntry> programs = ReadPrograms(options.ProgramFiles, err, status);
+    const std::vector<TProgramEntry> programs = ReadPrograms(options.ProgramFiles, options.DetectLoops, err, status);
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
 
     TTestReport report(options, out);
     bool anyFailed = false;
     for (const TProgramEntry& entry : programs) {
-        if (!entry.Program)
+        if (!entry.Program) {
+            report.Unreadable(entry, cases->size());
+            anyFailed = anyFailed || !cases->empty();
             continue;
+        }
         size_t passed = 0, done = 0;
         for (; done < cases->size() && out; ++done) {
             const auto result = interrupted() ? std::nullopt : entry.Program->Run((*cases)[done], interrupted);
@@ -179,5 +262,7 @@ int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, 
             return ExitInterrupted;
         anyFailed = anyFailed || passed < cases->size();
     }
+    if (!report.SaveWorkbook(err))
+        status = std::max(status, ExitUsage);
     return status != 0 ? status : anyFailed ? ExitFailed : 0;
 }

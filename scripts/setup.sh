@@ -7,10 +7,12 @@ cd "$(dirname "$0")/.."
 mode=${1:-}
 jobs=$(nproc)
 
-# libgraphviz-dev lays out the state diagram window, qt6-svg-dev saves it as SVG.
-packages=(g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
-# The installed-tree test validates the desktop entry, the metainfo and the man pages.
-if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db); fi
+# libgraphviz-dev lays out the state diagram window, qt6-svg-dev saves it as SVG,
+# libxlsxwriter-dev writes quendal-run --xlsx workbooks.
+packages=(g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev libxlsxwriter-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
+# The installed-tree test validates the desktop entry, the metainfo and the man pages;
+# the workbook test reads --xlsx output back with openpyxl.
+if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db python3-openpyxl); fi
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -33,6 +33,7 @@ inline void ExpectSameFields(const TQuendal& expected, const TQuendal& actual, c
     EXPECT_EQ(actual.LastMoveLeft, expected.LastMoveLeft) << context;
     EXPECT_EQ(actual.StartState, expected.StartState) << context;
     EXPECT_EQ(actual.EndState, expected.EndState) << context;
+    EXPECT_EQ(actual.EndMarked, expected.EndMarked) << context;
     EXPECT_EQ(actual.Halted, expected.Halted) << context;
     EXPECT_EQ(actual.LastLine, expected.LastLine) << context;
     EXPECT_EQ(actual.Tape.size(), expected.Tape.size()) << context;

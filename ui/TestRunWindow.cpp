@@ -61,7 +61,8 @@ void TTestRunWindow::Work(TLineList program, unsigned run)
 {
     QString failure;
     try {
-        TTestProgram tests(program);
+        // A student's endless case is named as such, not as a step limit to be raised.
+        TTestProgram tests(program, true);
         for (size_t i = 0; i < FCases.size() && !FStop; ++i) {
             const auto result = tests.Run(FCases[i], [this] { return FStop.load(); });
             if (!result)

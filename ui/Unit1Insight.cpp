@@ -21,7 +21,7 @@ int64_t ExecutedLine(const TQuendal& m, int64_t stepsBefore)
 void TForm1::ShowHaltReasonAndLine()
 {
     const TQuendal& m = *FMachine;
-    const THaltReason reason = HaltReasonOf(m.Halted, m.Position, m.State, m.EndState);
+    const THaltReason reason = HaltReasonOf(m.Halted, m.Position, m.State, m.EndState, m.EndMarked);
     // An empty machine halts at once; it is not its end state that stopped it.
     const QString text = m.Halted && !FMachineLoaded ? QString::fromUtf8(ui_text::NoProgramLoaded)
                                                      : QString::fromStdString(HaltReasonText(reason, m.State, m.LastRead));

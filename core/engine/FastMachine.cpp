@@ -338,6 +338,7 @@ void TFastMachine::StoreInto(TQuendal& machine) const
     machine.LastMoveLeft = FLastMoveLeft;
     machine.StartState = FProgram->StartState;
     machine.EndState = FProgram->EndState;
+    machine.EndMarked = FProgram->EndMarked;
     machine.Halted = FHalted;
     machine.LastLine = FLastLine;
 }

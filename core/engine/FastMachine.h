@@ -59,6 +59,7 @@ public:
     int64_t LastLine() const { return FLastLine; }
     const std::string& StartState() const { return FProgram->StartState; }
     const std::string& EndState() const { return FProgram->EndState; }
+    bool EndMarked() const { return FProgram->EndMarked; }
     const std::string& Blank() const { return FProgram->Symbols[0]; }
     tqdlInstruction Current() const;
 

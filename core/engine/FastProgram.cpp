@@ -28,7 +28,8 @@ private:
 TFastProgram::TFastProgram(const TQuendal& machine, size_t denseLimit) : TFastProgram(machine, denseLimit, {}) {}
 
 TFastProgram::TFastProgram(const TQuendal& machine, size_t denseLimit, const std::set<int64_t>& breakLines)
-    : BreakLines(breakLines), StartState(machine.StartState), EndState(machine.EndState), InitialCurrent(machine.Current)
+    : BreakLines(breakLines), StartState(machine.StartState), EndState(machine.EndState), EndMarked(machine.EndMarked),
+      InitialCurrent(machine.Current)
 {
     std::unordered_map<std::string, uint32_t> stateIds;
     TNumbering symbol(Symbols, SymbolIds), state(States, stateIds);

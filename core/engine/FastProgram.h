@@ -49,6 +49,7 @@ struct TFastProgram {
     std::vector<int64_t> InstructionLines; // as TQuendal::InstructionLines, one per instruction
     std::set<int64_t> BreakLines;
     std::string StartState, EndState;
+    bool EndMarked = false; // as TQuendal::EndMarked
 
     std::vector<TAction> Table;                   // dense: RowWidth columns per state
     std::unordered_map<uint64_t, TAction> Sparse; // otherwise: keyed by state << 32 | symbol

@@ -70,8 +70,15 @@ INSTANTIATE_TEST_SUITE_P(
                   {{1, W, Fill(msg::CheckShadowed, {"3", "a", "1"})}}},
         CheckCase{"sameSymbolInOtherStateIsFine", {"*a\t1\t1,r\tb", "b\t1\t1,r\ta"}, {}},
         CheckCase{"noStartMarker", {"a\t1\t1,r\ta"}, {{0, W, msg::CheckNoStart}}},
-        CheckCase{"emptyProgram", {}, {{0, W, msg::CheckNoStart}}},
-        CheckCase{"commentsOnly", {";*a\t1\t1,r\ta", "\t;x"}, {{0, W, msg::CheckNoStart}}},
+        CheckCase{"emptyProgram", {}, {{0, W, msg::CheckEmpty}}},
+        CheckCase{"blankLinesAreEmptyToo", {"", " \t", "\x01"}, {{0, W, msg::CheckEmpty}}},
+        CheckCase{"commentsOnly",
+                  {";*a\t1\t1,r\ta", "\t;x"},
+                  {{0, W, msg::CheckNoInstructionLine}, {0, W, msg::CheckNoStart}}},
+        CheckCase{"tapeHandedInAsProgram",
+                  {"0", "1", "_"},
+                  {{0, W, msg::CheckNoInstructionLine}, {0, W, msg::CheckNoStart}}},
+        CheckCase{"hashAloneAfterInstructionsIsFine", {"*a\t1\t1,r\t", "#"}, {}},
         CheckCase{"startMarkedTwice",
                   {"*a\t1\t1,r\tb", "*b\t1\t1,r\ta"},
                   {{1, W, Fill(msg::CheckOtherStart, {"a", "2", "b"})}}},
@@ -132,6 +139,7 @@ void ExpectSameAsMachine(const TLineList& text)
     }
     EXPECT_EQ(read.StartState, machine.StartState);
     EXPECT_EQ(read.EndState, machine.EndState);
+    EXPECT_EQ(read.HasEnd, machine.EndMarked);
 }
 
 TEST(ProgramLinesAsTheMachineReadsThem, handWrittenTexts)

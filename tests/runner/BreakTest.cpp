@@ -73,7 +73,7 @@ std::pair<std::string, int> SteppedReport(const TRandomRun& run, int64_t limit)
     const char* reason = breakpoint                            ? "breakpoint"
                          : leftEdge                            ? "left-edge"
                          : !machine.Halted                     ? "step-limit"
-                         : machine.State == machine.EndState ? "end-state"
+                         : machine.EndMarked && machine.State == machine.EndState ? "end-state"
                                                                : "no-instruction";
     std::string tape;
     for (const std::string& cell : machine.Tape)

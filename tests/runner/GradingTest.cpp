@@ -1,6 +1,7 @@
 #include "ChildProcess.h"
 #include "Messages.h"
 #include "RunnerFixture.h"
+#include "StrictCsv.h"
 #include "StrictJson.h"
 
 #include <csignal>
@@ -21,48 +22,6 @@ std::vector<std::string> Lines(const std::string& text)
     for (std::string line; std::getline(in, line);)
         lines.push_back(line);
     return lines;
-}
-
-// RFC 4180 read strictly: records end in CR LF, a quoted field may hold anything, "" is a quote.
-std::optional<std::vector<std::vector<std::string>>> ParseCsv(const std::string& text)
-{
-    std::vector<std::vector<std::string>> rows{{}};
-    std::string field;
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == '"' && field.empty()) {
-            for (++i;; ++i) {
-                if (i >= text.size())
-                    return std::nullopt;
-                if (text[i] == '"' && (i + 1 >= text.size() || text[i + 1] != '"'))
-                    break;
-                field += text[i];
-                i += text[i] == '"';
-            }
-            ++i;
-            if (i < text.size() && text[i] != ',' && text[i] != '\r')
-                return std::nullopt;
-            continue;
-        }
-        if (text[i] == ',' || text[i] == '\r') {
-            rows.back().push_back(field);
-            field.clear();
-            if (text[i] == '\r') {
-                if (i + 1 >= text.size() || text[i + 1] != '\n')
-                    return std::nullopt;
-                rows.emplace_back();
-                ++i;
-            }
-        } else if (text[i] == '"' || text[i] == '\n') {
-            return std::nullopt;
-        } else {
-            field += text[i];
-        }
-        ++i;
-    }
-    if (!field.empty() || !rows.back().empty())
-        return std::nullopt; // the last record lacks its CR LF
-    rows.pop_back();
-    return rows;
 }
 
 class Grading : public Runner {
@@ -117,7 +76,7 @@ TEST_F(Grading, exitStatusTellsPassedFailedAndErrors)
         {{"--tests", cases, "--csv", "--json", good}, 2, "--csv und --json"},
         {{"--csv", good, SampleTape}, 2, "nur mit --tests"},
         {{"--tests", cases, "--max-steps", "10", good}, 2, "Schrittgrenze steht in der Testdatei"},
-        {{"--tests", cases, "--trace", good}, 2, "--tests nimmt nur --csv oder --json"},
+        {{"--tests", cases, "--trace", good}, 2, "--tests nimmt nur --csv, --json, --xlsx und --detect-loops"},
     };
     for (const auto& c : table) {
         const RunResult run = RunWith(c.args);
@@ -125,7 +84,8 @@ TEST_F(Grading, exitStatusTellsPassedFailedAndErrors)
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
     }
     // The programs that could be read are graded all the same.
-    EXPECT_EQ(RunWith({"--tests", cases, missing, good}).out, good + ": 3 von 3 F\xC3\xA4llen bestanden\n");
+    EXPECT_EQ(RunWith({"--tests", cases, missing, good}).out,
+              missing + ": 0 von 3 F\xC3\xA4llen bestanden (nicht lesbar)\n" + good + ": 3 von 3 F\xC3\xA4llen bestanden\n");
 }
 
 TEST_F(Grading, csvReadsBackFieldForFieldWithQuotesCommasAndLineBreaks)
@@ -138,12 +98,13 @@ TEST_F(Grading, csvReadsBackFieldForFieldWithQuotesCommasAndLineBreaks)
     ASSERT_TRUE(rows) << run.out;
     ASSERT_EQ(rows->size(), 3u) << run.out;
     EXPECT_EQ((*rows)[0], (std::vector<std::string>{"Programm", "Fall", "Eingabe", "Erwartungen", "Ergebnis", "Grund",
-                                                     "Schritte", "Band", "Pr\xC3\xBC" "fung"}));
+                                                     "Schritte", "Band", "Pr\xC3\xBC" "fung", "Befunde",
+                                                     "Erste Warnung"}));
     EXPECT_EQ((*rows)[1], (std::vector<std::string>{odd, "1", ", ,", "Band=\" ,; Endzustand", "bestanden",
-                                                     "Endzustand erreicht", "2", "\",", ""}));
+                                                     "Endzustand erreicht", "2", "\",", "", "0", ""}));
     EXPECT_EQ((*rows)[2], (std::vector<std::string>{odd, "2", "", "Band=x", "nicht bestanden",
                                                      "Kein Befehl f\xC3\xBCr Zustand \"s\" und Zeichen \"_\"", "1", "",
-                                                     ""}));
+                                                     "", "0", ""}));
 }
 
 TEST_F(Grading, jsonGivesOneStrictObjectPerProgramAndCase)
@@ -177,12 +138,17 @@ TEST_F(Grading, aProgramCheckWouldWarnAboutIsMarkedInEveryForm)
 {
     const std::string empty = Write("empty.txt", "");
     const std::string one = Write("one.txt", "\tEndzustand\n");
-    EXPECT_EQ(RunWith({"--tests", one, empty}).out, empty + ": 1 von 1 F\xC3\xA4llen bestanden (--check warnt)\n");
+    // The empty program halts in the empty state, but no "#" named it: the case fails.
+    EXPECT_EQ(RunWith({"--tests", one, empty}).out,
+              empty + ": Fall 1: Eingabe (leer), erwartet Endzustand, erhalten Zustand= (Kein Befehl f\xC3\xBCr Zustand "
+                      "\"\" und Zeichen \"_\")\n" +
+                  empty + ": 0 von 1 F\xC3\xA4llen bestanden (--check warnt)\n");
     const auto rows = ParseCsv(RunWith({"--tests", one, "--csv", empty, good}).out);
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ((*rows)[1].back(), "Warnung");
-    EXPECT_EQ((*rows)[2].back(), "");
+    EXPECT_EQ((*rows)[1][8], "Warnung");
+    EXPECT_EQ((*rows)[1][10], msg::CheckEmpty);
+    EXPECT_EQ((*rows)[2][8], "");
     std::string error;
     EXPECT_TRUE(fuzz::ParseStrictJson(Lines(RunWith({"--tests", one, "--json", empty}).out)[0], error)
                     ->Member("checkWarning")

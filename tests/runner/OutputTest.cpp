@@ -37,7 +37,7 @@ LiteralRun StepLiterally(const std::string& programFile, const std::string& tape
                                                                                  : "Programm beendet";
     const char* key = !m.Halted ? "step-limit" : m.Position < 0 ? "left-edge" : "halted";
     run.status = !m.Halted ? 3 : m.Position < 0 ? 1 : 0;
-    const THaltReason reason = HaltReasonOf(m.Halted, m.Position, m.State, m.EndState);
+    const THaltReason reason = HaltReasonOf(m.Halted, m.Position, m.State, m.EndState, m.EndMarked);
     const char* reasonKey = !m.Halted                                 ? "step-limit"
                             : reason == THaltReason::LeftEdge        ? "left-edge"
                             : reason == THaltReason::EndState        ? "end-state"

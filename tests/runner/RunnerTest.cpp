@@ -189,7 +189,9 @@ TEST_F(Runner, badUsageAndUnreadableFilesExitWithTwoAndPrintNothing)
         {{"--engine"}, "braucht einen Wert"},
         {{"--trace", "--json", SampleProgram, SampleTape}, "nicht zusammen"},
         {{"--trace", "--detect-loops", SampleProgram, SampleTape}, "--trace und --detect-loops"},
-        {{"--tests", SampleTape, "--detect-loops", SampleProgram}, "--tests nimmt nur"},
+        {{"--tests", SampleTape, "--engine", "step", SampleProgram}, "--tests nimmt nur"},
+        {{"--xlsx", "out.xlsx", SampleProgram, SampleTape}, "--xlsx gibt es nur mit --tests"},
+        {{"--tests", SampleTape, "--xlsx=", SampleProgram}, "--xlsx braucht einen Dateinamen"},
         {{"--fast", SampleProgram, SampleTape}, "Unbekannte Option \"--fast\""},
         {{"--tape-out", "", SampleProgram, SampleTape}, "--tape-out braucht einen Dateinamen"},
     };

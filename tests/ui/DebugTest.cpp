@@ -111,6 +111,31 @@ TEST_F(DebugTest, windowAndRunnerAgreeOnATextWithoutStartOrEndMarker)
     EXPECT_EQ(form->lab_reason->text(), Utf8("Kein Befehl für Zustand \"fertig\" und Zeichen \"_\""));
 }
 
+TEST_F(DebugTest, theEmptyStateIsAnEndStateOnlyWhereAHashLineMarksIt)
+{
+    const struct {
+        TLineList program;
+        const char* reason;
+    } cases[] = {
+        {{"*a\t1\t1,r\t"}, "Kein Befehl für Zustand \"\" und Zeichen \"_\""},
+        {{"*a\t1\t1,r\t", "#"}, "Endzustand erreicht"},
+    };
+    for (const auto& c : cases) {
+        UseProgram(c.program, {"1", "_"});
+        form->but_startClick();
+        form->Timer->SetEnabled(false);
+        form->Button1Click();
+        form->Button1Click();
+        EXPECT_TRUE(form->FMachine->Halted);
+        EXPECT_EQ(form->FMachine->Steps, 2); // the machine halts as it always did
+        EXPECT_EQ(form->lab_reason->text(), Utf8(c.reason));
+        // Going back and halting again keeps what the program marks.
+        form->but_back->click();
+        form->Button1Click();
+        EXPECT_EQ(form->lab_reason->text(), Utf8(c.reason));
+    }
+}
+
 TEST_F(DebugTest, stepBeforeAnyStartSaysThatNoProgramIsLoaded)
 {
     form->Button1Click();

@@ -87,6 +87,26 @@ TEST_F(TestsItemTest, runsTheEditorsTextAndListsEachCaseLeavingTheMachineAlone)
     EXPECT_TRUE(boxes.Shown.empty());
 }
 
+TEST_F(TestsItemTest, anEndlessCaseIsNamedAsSuchAndIsNoEndState)
+{
+    UseProgram({"*s\t_\t_,r\ts", "\t0\t0,r\ts", "#z"}, SampleTapeLines());
+    ASSERT_TRUE(RunTests(Write("t.txt", "0\tkein Endzustand\n0\tEndzustand\n")));
+    ASSERT_EQ(form->FTestWindow->List()->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(0).value(0), QString::fromUtf8("\xE2\x9C\x93"));
+    EXPECT_EQ(Row(1).value(0), QString::fromUtf8("\xE2\x9C\x97"));
+    for (int row : {0, 1})
+        EXPECT_TRUE(Row(row).value(4).contains(QString::fromUtf8(" (l\xC3\xA4uft endlos: "))) << Row(row).value(4).toStdString();
+}
+
+TEST_F(TestsItemTest, aProgramWithoutEndMarkNeverReachesTheEndState)
+{
+    UseProgram({"*s\t0\t1,r\t"}, SampleTapeLines());
+    ASSERT_TRUE(RunTests(Write("t.txt", "0\tEndzustand\n")));
+    EXPECT_EQ(Row(0), (QStringList{QString::fromUtf8("\xE2\x9C\x97"), "1", "0", "Endzustand",
+                                   QString::fromUtf8("Band=1, Zustand=, Position=1 (Kein Befehl f\xC3\xBCr Zustand "
+                                                     "\"\" und Zeichen \"_\")")}));
+}
+
 TEST_F(TestsItemTest, doubleClickPutsTheInputOnTheTapeAsOneUndoableEdit)
 {
     UseProgram(Increment, SampleTapeLines());

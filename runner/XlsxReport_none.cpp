@@ -1,0 +1,10 @@
+#include "XlsxReport.h"
+
+#include <cerrno>
+
+bool XlsxAvailable() { return false; }
+
+int WriteXlsxFile(const std::string&, const std::vector<TGradeRow>&, const std::vector<TProgramGrade>&)
+{
+    return ENOSYS;
+}
