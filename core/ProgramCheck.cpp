@@ -160,7 +160,8 @@ class TChecker {
         if (CheckSpaces(line, next))
             return;
         if (const auto meant = FNearHandled.Nearest(next))
-            Add(line, TFindingLevel::Warning, msg::FormatAll(msg::CheckNearName, {Quoted(next), Quoted(*meant)}));
+            Add(line, TFindingLevel::Warning,
+                msg::FormatAll(msg::CheckNearName, {Quoted(next), Quoted(*meant)}));
         else
             Add(line, TFindingLevel::Hint, msg::FormatAll(msg::CheckUnhandledNext, {Quoted(next)}));
     }

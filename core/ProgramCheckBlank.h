@@ -10,4 +10,4 @@
 // the sample tape's blank) that is neither on the tape nor its blank, while the
 // tape's blank looks like none; else an empty string. Tapes padded with their blank
 // and tapes without a word are fine.
-std::string CheckTapeBlank(const TLineList& program, const TLineList& tape);
+std::string CheckTapeBlank(const TLineList &program, const TLineList &tape);

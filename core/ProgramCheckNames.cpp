@@ -9,7 +9,7 @@ constexpr size_t MaxEdits = 2;
 // Longer names are not looked up: a slip in them is rare, and their deletions would be many.
 constexpr size_t LongestName = 20;
 
-void AddDeletions(std::string_view name, size_t edits, std::unordered_set<std::string>& out)
+void AddDeletions(std::string_view name, size_t edits, std::unordered_set<std::string> &out)
 {
     std::string text(name);
     if (!out.insert(text).second || edits == 0)
@@ -28,7 +28,10 @@ std::unordered_set<std::string> Deletions(std::string_view name)
     return out;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Numbered states ("q12", "s4711") are many and never misspelt in their one letter.
 bool Eligible(std::string_view name)
@@ -89,7 +92,7 @@ void TNearNames::Add(std::string_view name)
         return;
     const size_t index = FNames.size();
     FNames.push_back(name);
-    for (const std::string& deletion : Deletions(name))
+    for (const std::string &deletion : Deletions(name))
         FByDeletion[deletion].push_back(index);
 }
 
@@ -99,7 +102,7 @@ std::optional<std::string_view> TNearNames::Nearest(std::string_view name) const
         return std::nullopt;
     size_t best = SIZE_MAX, bestEdits = MaxEdits + 1;
     std::unordered_set<size_t> seen;
-    for (const std::string& deletion : Deletions(name)) {
+    for (const std::string &deletion : Deletions(name)) {
         const auto found = FByDeletion.find(deletion);
         if (found == FByDeletion.end())
             continue;

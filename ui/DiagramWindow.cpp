@@ -64,8 +64,9 @@ QRect BesideOnScreen(const QRect& mainFrame, QSize frameSize, const QRect& scree
     if (frame.right() > screen.right()) {
         frame.moveRight(mainFrame.left() - 1);
         if (frame.left() < screen.left()) // no room on either side: the side with more room
-            frame.moveLeft(mainFrame.center().x() < screen.center().x() ? screen.right() - frameSize.width() + 1
-                                                                      : screen.left());
+            frame.moveLeft(mainFrame.center().x() < screen.center().x()
+                               ? screen.right() - frameSize.width() + 1
+                               : screen.left());
     }
     frame.moveTop(std::clamp(frame.top(), screen.top(), screen.bottom() - frameSize.height() + 1));
     return frame;
@@ -79,7 +80,8 @@ void TDiagramWindow::OpenBeside(const QWidget& main)
         // Not shown yet, this window's frame is not known: the main window's frame is like it.
         const QSize frameExtra = main.frameGeometry().size() - main.size();
         if (screen) {
-            const QRect frame = BesideOnScreen(main.frameGeometry(), size() + frameExtra, screen->availableGeometry());
+            const QRect frame =
+                BesideOnScreen(main.frameGeometry(), size() + frameExtra, screen->availableGeometry());
             resize(frame.size() - frameExtra);
             move(frame.topLeft());
         }

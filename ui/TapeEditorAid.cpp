@@ -28,13 +28,15 @@ constexpr int SmallestTagPixels = 7;
 
 // A little smaller than the editor's text; smaller still, down to a readable size, where the
 // narrow editor has no room for it.
-QFont TagFont(const QFont& editorFont, int room)
+QFont TagFont(const QFont &editorFont, int room)
 {
     QFont font = editorFont;
     font.setStretch(QFont::SemiCondensed);
-    const int editorPixels = editorFont.pixelSize() > 0 ? editorFont.pixelSize() : QFontInfo(editorFont).pixelSize();
+    const int editorPixels =
+        editorFont.pixelSize() > 0 ? editorFont.pixelSize() : QFontInfo(editorFont).pixelSize();
     const QString tag = QString::fromUtf8(ui_text::BlankTag);
-    for (int pixels = std::max(SmallestTagPixels, editorPixels * 85 / 100); pixels >= SmallestTagPixels; --pixels) {
+    for (int pixels = std::max(SmallestTagPixels, editorPixels * 85 / 100); pixels >= SmallestTagPixels;
+         --pixels) {
         font.setPixelSize(pixels);
         if (QFontMetrics(font).horizontalAdvance(tag) <= room)
             break;
@@ -44,7 +46,7 @@ QFont TagFont(const QFont& editorFont, int room)
 
 class TTagOverlay : public QWidget {
   public:
-    TTagOverlay(QPlainTextEdit& editor, const TTapeEditorAid& aid) : QWidget(editor.viewport()), FAid(aid)
+    TTagOverlay(QPlainTextEdit &editor, const TTapeEditorAid &aid) : QWidget(editor.viewport()), FAid(aid)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
@@ -52,7 +54,7 @@ class TTagOverlay : public QWidget {
     }
 
   protected:
-    void paintEvent(QPaintEvent*) override
+    void paintEvent(QPaintEvent *) override
     {
         const QRect tag = FAid.TagRect();
         if (tag.isEmpty())
@@ -71,20 +73,21 @@ class TTagOverlay : public QWidget {
     }
 
   private:
-    const TTapeEditorAid& FAid;
+    const TTapeEditorAid &FAid;
 };
 
 } // namespace
 
-TTapeEditorAid::TTapeEditorAid(QPlainTextEdit& tape, const QPlainTextEdit& program)
+TTapeEditorAid::TTapeEditorAid(QPlainTextEdit &tape, const QPlainTextEdit &program)
     : QObject(&tape), FTape(tape), FProgram(program), FViewport(tape.viewport()),
       FOverlay(new TTagOverlay(tape, *this)), FCheckTimer(new QTimer(this))
 {
     FCheckTimer->setSingleShot(true);
     FCheckTimer->setInterval(CheckDelayMs);
     connect(FCheckTimer, &QTimer::timeout, this, &TTapeEditorAid::CheckNow);
-    for (const QPlainTextEdit* editor : {static_cast<const QPlainTextEdit*>(&FTape), &FProgram})
-        connect(editor->document(), &QTextDocument::contentsChanged, FCheckTimer, qOverload<>(&QTimer::start));
+    for (const QPlainTextEdit *editor : {static_cast<const QPlainTextEdit *>(&FTape), &FProgram})
+        connect(editor->document(), &QTextDocument::contentsChanged, FCheckTimer,
+                qOverload<>(&QTimer::start));
     connect(&tape, &QPlainTextEdit::updateRequest, FOverlay, [this] {
         FOverlay->setGeometry(FViewport->rect());
         FOverlay->update();
@@ -94,7 +97,10 @@ TTapeEditorAid::TTapeEditorAid(QPlainTextEdit& tape, const QPlainTextEdit& progr
     FCheckTimer->start();
 }
 
-bool TTapeEditorAid::CheckPending() const { return FCheckTimer->isActive(); }
+bool TTapeEditorAid::CheckPending() const
+{
+    return FCheckTimer->isActive();
+}
 
 void TTapeEditorAid::CheckNow()
 {
@@ -109,7 +115,7 @@ void TTapeEditorAid::CheckNow()
 
 int TTapeEditorAid::BlankLineEnd() const
 {
-    const QTextDocument& document = *FTape.document();
+    const QTextDocument &document = *FTape.document();
     QTextBlock last = document.lastBlock();
     // A final line break adds no line (EditorLines).
     if (last.text().isEmpty() && last.previous().isValid())
@@ -144,7 +150,8 @@ QRect TTapeEditorAid::TagRect() const
                        line.height());
     if (beside.right() <= right)
         return beside;
-    return QRect(line.left(), line.bottom() + 1, std::min(right - line.left(), beside.width()), line.height());
+    return QRect(line.left(), line.bottom() + 1, std::min(right - line.left(), beside.width()),
+                 line.height());
 }
 
 QFont TTapeEditorAid::TagFont() const
@@ -153,16 +160,17 @@ QFont TTapeEditorAid::TagFont() const
     return ::TagFont(FTape.font(), std::max(0, FViewport->width() - 2 - line.left()));
 }
 
-bool TTapeEditorAid::eventFilter(QObject* watched, QEvent* event)
+bool TTapeEditorAid::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != FViewport)
         return false;
     if (event->type() == QEvent::Resize) {
         FOverlay->setGeometry(FViewport->rect());
     } else if (event->type() == QEvent::ToolTip) {
-        const auto* help = static_cast<QHelpEvent*>(event);
+        const auto *help = static_cast<QHelpEvent *>(event);
         const QRect tag = TagRect();
-        const QRect over(0, BlankLineRect().top(), FViewport->width(), tag.bottom() - BlankLineRect().top() + 1);
+        const QRect over(0, BlankLineRect().top(), FViewport->width(),
+                         tag.bottom() - BlankLineRect().top() + 1);
         if (!FHint.isEmpty() && over.contains(help->pos()))
             QToolTip::showText(help->globalPos(), FHint, FViewport);
         else

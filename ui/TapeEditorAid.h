@@ -16,7 +16,7 @@ class QWidget;
 class TTapeEditorAid : public QObject {
     Q_OBJECT
   public:
-    TTapeEditorAid(QPlainTextEdit& tape, const QPlainTextEdit& program);
+    TTapeEditorAid(QPlainTextEdit &tape, const QPlainTextEdit &program);
 
     void CheckNow();
     bool CheckPending() const;
@@ -29,14 +29,14 @@ class TTapeEditorAid : public QObject {
     QFont TagFont() const;
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    QPlainTextEdit& FTape;
-    const QPlainTextEdit& FProgram;
-    QWidget* FViewport;
-    QWidget* FOverlay;
-    QTimer* FCheckTimer;
+    QPlainTextEdit &FTape;
+    const QPlainTextEdit &FProgram;
+    QWidget *FViewport;
+    QWidget *FOverlay;
+    QTimer *FCheckTimer;
     QString FHint;
 
     // The caret position at the end of the tape's last line, or -1 without one.

@@ -141,6 +141,6 @@ void TTestRunWindow::WidenToColumns()
         return;
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int room = screen ? screen->availableGeometry().right() - frameGeometry().left() - 8 : width();
-    resize(std::max(width(), std::min(width() + missing + FList->verticalScrollBar()->sizeHint().width(), room)),
-           height());
+    const int wanted = width() + missing + FList->verticalScrollBar()->sizeHint().width();
+    resize(std::max(width(), std::min(wanted, room)), height());
 }

@@ -59,7 +59,8 @@ TTestRunWindow* TForm1::TestWindow()
         FTestWindow = new TTestRunWindow(this);
         connect(FTestWindow, &TTestRunWindow::inputChosen, this,
                 [this](const TLineList& tape) { Guarded([&] { PutOnTape(tape); }); });
-        connect(FTestWindow, &TTestRunWindow::runAgainRequested, this, [this] { Guarded([this] { RunTestFile(); }); });
+        connect(FTestWindow, &TTestRunWindow::runAgainRequested, this,
+                [this] { Guarded([this] { RunTestFile(); }); });
     }
     return FTestWindow;
 }

@@ -1,5 +1,5 @@
-#include "ProgramCheck.h"
 #include "TapeEditorAid.h"
+#include "ProgramCheck.h"
 #include "WindowFixture.h"
 
 #include <QImage>
@@ -11,16 +11,16 @@ const TLineList Palindrome = {"*erstes\ta\t_,r\tmerkeA", "\tb\t_,r\tmerkeB", "\t
 
 class TapeEditorAidTest : public WindowTest {
   protected:
-    TTapeEditorAid& Aid() { return *form->FTapeAid; }
+    TTapeEditorAid &Aid() { return *form->FTapeAid; }
 
     QRect LineRect(int block)
     {
-        QPlainTextEdit& tape = *form->memo_tape;
+        QPlainTextEdit &tape = *form->memo_tape;
         return tape.cursorRect(QTextCursor(tape.document()->findBlockByNumber(block)));
     }
 
     // Pixels darker than the editor's ground inside rect, as the viewport shows them.
-    int InkedPixels(const QRect& rect)
+    int InkedPixels(const QRect &rect)
     {
         const QImage image = form->memo_tape->viewport()->grab().toImage();
         int inked = 0;
@@ -30,7 +30,7 @@ class TapeEditorAidTest : public WindowTest {
         return inked;
     }
 
-    void Type(const QString& text)
+    void Type(const QString &text)
     {
         QTextCursor end(form->memo_tape->document());
         end.movePosition(QTextCursor::End);
@@ -80,12 +80,13 @@ TEST_F(TapeEditorAidTest, aMissingBlankLineGetsAHintThatGoesOnceItIsBack)
     UseProgram(Palindrome, {"a", "b", "a"});
     EXPECT_TRUE(Aid().CheckPending());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Aid().CheckPending(); }, ExpectedEventBound));
-    const QString hint = QStringLiteral("Hinweis: ") +
-                         QString::fromStdString(msg::FormatAll(msg::CheckTapeBlank, {"a", "_"}));
+    const QString hint =
+        QStringLiteral("Hinweis: ") + QString::fromStdString(msg::FormatAll(msg::CheckTapeBlank, {"a", "_"}));
     EXPECT_EQ(Aid().HintText(), hint);
     EXPECT_EQ(form->memo_tape->accessibleDescription(), hint);
     // The dotted underline under the last line, beyond the symbol and the tag.
-    const QRect underline(LineRect(2).left(), LineRect(2).bottom(), Aid().TagRect().right() - LineRect(2).left(), 1);
+    const QRect underline(LineRect(2).left(), LineRect(2).bottom(),
+                          Aid().TagRect().right() - LineRect(2).left(), 1);
     EXPECT_GT(InkedPixels(underline), 3);
 
     Type("\n_");
