@@ -64,6 +64,22 @@ inline constexpr const char* CheckOtherEnd =
     "Endzustand \"%1\" gilt nicht: Zeile %2 markiert später \"%3\" mit \"#\", die letzte Markierung gilt";
 inline constexpr const char* CheckUnhandledNext =
     "Folgezustand \"%1\" hat keine Befehle: die Maschine hält dort an, ohne den Endzustand zu erreichen";
+inline constexpr const char* CheckSpaceAtEnd =
+    "Leerzeichen am Ende von \"%1\": es gehört zum Namen, \"%1\" und \"%2\" sind verschieden";
+inline constexpr const char* CheckSpaceAtStart =
+    "Leerzeichen am Anfang von \"%1\": es gehört zum Namen, \"%1\" und \"%2\" sind verschieden";
+inline constexpr const char* CheckSpaceAround =
+    "Leerzeichen am Anfang und am Ende von \"%1\": sie gehören zum Namen, \"%1\" und \"%2\" sind verschieden";
+inline constexpr const char* CheckEndMarkInNext =
+    "Folgezustand \"%1\": Der Endzustand wird mit # am Zeilenanfang markiert (eine Zeile \"#%2\"); als "
+    "Folgezustand steht nur \"%2\"";
+inline constexpr const char* CheckStartMarkInNext =
+    "Folgezustand \"%1\": Der Anfangszustand wird mit * am Zeilenanfang markiert; als Folgezustand steht nur "
+    "\"%2\"";
+inline constexpr const char* CheckTapeBlank =
+    "Das Band hat \"%1\" als Leerzeichen; das Programm liest \"%2\" (die letzte Zeile des Bands ist das "
+    "Leerzeichen)";
+inline constexpr const char* CheckNearName = "Folgezustand \"%1\" hat keine Befehle: meinten Sie \"%2\"?";
 // What a proven rule that never ends is called when a run stops for it.
 inline constexpr const char* EndlessRule =
     "Regel von %1 Schritten ab Schritt %2 wiederholt sich ohne Ende";

@@ -1,6 +1,7 @@
 #include "ProgramCheck.h"
 
 #include "Messages.h"
+#include "ProgramCheckNames.h"
 #include "ProgramLines.h"
 
 #include <algorithm>
@@ -26,6 +27,26 @@ bool IsDirectionWord(const std::string& word)
 {
     return word == "l" || word == "left" || word == "links" || word == "r" || word == "right" ||
            word == "rechts";
+}
+
+// A field of nothing but spaces is a symbol or name of its own, never a slip.
+const char* SpaceSlip(std::string_view text)
+{
+    if (text.find_first_not_of(' ') == std::string_view::npos)
+        return nullptr;
+    const bool atStart = text.front() == ' ';
+    const bool atEnd = text.back() == ' ';
+    if (atStart && atEnd)
+        return msg::CheckSpaceAround;
+    return atStart ? msg::CheckSpaceAtStart : atEnd ? msg::CheckSpaceAtEnd : nullptr;
+}
+
+std::string_view Trimmed(std::string_view text)
+{
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos)
+        return text.substr(0, 0);
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 // Bytes below 21 never reach a field, so "\x01" cannot occur inside one.
@@ -64,6 +85,7 @@ class TChecker {
     const TProgramLines& FProgram;
     std::unordered_map<std::string, size_t> FWinner; // situation -> last instruction for it
     std::unordered_set<std::string_view> FHandled;   // states some instruction applies to
+    TNearNames FNearHandled;
     const TProgramLine* FLastStart = nullptr;
     const TProgramLine* FLastEnd = nullptr;
     std::vector<TFinding> FFindings;
@@ -78,7 +100,8 @@ class TChecker {
         for (size_t i = 0; i < FProgram.Lines.size(); ++i) {
             const tqdlInstruction& instruction = FProgram.Lines[i].Instruction;
             FWinner[SituationKey(instruction)] = i;
-            FHandled.insert(instruction.State);
+            if (FHandled.insert(instruction.State).second)
+                FNearHandled.Add(instruction.State);
         }
     }
 
@@ -96,9 +119,10 @@ class TChecker {
     {
         const TProgramLine& line = FProgram.Lines[index];
         const tqdlInstruction& instruction = line.Instruction;
-        if (!line.Separated && instruction.State.find(' ') != std::string::npos)
-            Add(line.Number, TFindingLevel::Warning,
-                msg::FormatAll(msg::CheckNoTab, {Quoted(instruction.State)}));
+        if (line.OwnState)
+            CheckState(line);
+        CheckSpaces(line.Number, instruction.ReadSymbol);
+        CheckSpaces(line.Number, instruction.WriteSymbol);
         CheckDirection(line);
         const size_t winner = FWinner[SituationKey(instruction)];
         if (winner != index)
@@ -112,8 +136,43 @@ class TChecker {
         // Instructions of the end state never run, so where they lead does not matter.
         if (instruction.State != FProgram.EndState && instruction.NextState != FProgram.EndState &&
             !FHandled.contains(instruction.NextState))
-            Add(line.Number, TFindingLevel::Hint,
-                msg::FormatAll(msg::CheckUnhandledNext, {Quoted(instruction.NextState)}));
+            CheckUnhandledNext(line.Number, instruction.NextState);
+    }
+
+    // Without a tab the whole line is the state; spaces only around it are a slip of their own.
+    void CheckState(const TProgramLine& line)
+    {
+        const std::string& state = line.Instruction.State;
+        if (!line.Separated && Trimmed(state).find(' ') != std::string_view::npos)
+            Add(line.Number, TFindingLevel::Warning, msg::FormatAll(msg::CheckNoTab, {Quoted(state)}));
+        else
+            CheckSpaces(line.Number, state);
+    }
+
+    bool CheckSpaces(int64_t line, std::string_view text)
+    {
+        const char* slip = SpaceSlip(text);
+        if (slip)
+            Add(line, TFindingLevel::Warning, msg::FormatAll(slip, {Quoted(text), Quoted(Trimmed(text))}));
+        return slip != nullptr;
+    }
+
+    // The most likely slip is named; only a next state that may be meant stays a hint.
+    void CheckUnhandledNext(int64_t line, std::string_view next)
+    {
+        if (!next.empty() && (next.front() == '#' || next.front() == '*')) {
+            Add(line, TFindingLevel::Warning,
+                msg::FormatAll(next.front() == '#' ? msg::CheckEndMarkInNext : msg::CheckStartMarkInNext,
+                               {Quoted(next), Quoted(next.substr(1))}));
+            return;
+        }
+        if (CheckSpaces(line, next))
+            return;
+        if (const auto meant = FNearHandled.Nearest(next))
+            Add(line, TFindingLevel::Warning,
+                msg::FormatAll(msg::CheckNearName, {Quoted(next), Quoted(*meant)}));
+        else
+            Add(line, TFindingLevel::Hint, msg::FormatAll(msg::CheckUnhandledNext, {Quoted(next)}));
     }
 
     void CheckDirection(const TProgramLine& line)

@@ -62,6 +62,7 @@ TProgramLines ReadProgramLines(const TLineList& lines)
         if (!content)
             continue;
         parsed.Separated = column > 1;
+        parsed.OwnState = !state.empty();
         if (state.empty())
             state = previous;
         if (!state.empty() && state.front() == '*') {

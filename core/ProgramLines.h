@@ -15,6 +15,7 @@ struct TProgramLine {
     std::string Direction;       // column 4 as written, control bytes dropped
     std::string DirectionWord;   // the same lower-cased, as the machine compares it
     bool Separated = false;      // a tab ended column 1 before any comment
+    bool OwnState = false;       // column 1 was written here, not taken from the line before
     bool SetsStart = false;      // this line's "*" set the start state ...
     bool SetsEnd = false;        // ... or its "#" the end state
     std::string StartName;       // to this name

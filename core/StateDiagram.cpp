@@ -90,7 +90,10 @@ std::string EdgeLabel(const TDiagramEdge& edge)
 
 std::string ShownStateName(const std::string& name) { return name.empty() ? EmptyStateMark : name; }
 
-std::string ShownSymbol(const std::string& symbol) { return symbol.empty() ? EmptySymbolMark : symbol; }
+std::string ShownSymbol(const std::string& symbol)
+{
+    return symbol.empty() || symbol == "_" ? EmptySymbolMark : symbol;
+}
 
 TStateDiagram BuildStateDiagram(const TLineList& program)
 {
@@ -106,6 +109,8 @@ TStateDiagram BuildStateDiagram(const TLineList& program)
         const size_t from = states.Add(instruction.State, line.Number);
         hasInstruction.resize(diagram.States.size());
         hasInstruction[from] = true;
+        if (diagram.States[from].OwnLine == 0)
+            diagram.States[from].OwnLine = line.Number;
         // The machine halts in the end state before it looks at the instruction.
         if (!wins[i] || instruction.State == read.EndState)
             continue;

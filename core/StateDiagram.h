@@ -11,6 +11,7 @@
 struct TDiagramState {
     std::string Name;      // as the machine spells it (may be empty)
     int64_t FirstLine = 0; // first program line naming it as state or next state
+    int64_t OwnLine = 0;   // first line of its own instructions; 0 if it has none
     bool Start = false;
     bool End = false;
     bool Idle = false; // no line has it as its state (the end state never is)
@@ -36,7 +37,8 @@ TStateDiagram BuildStateDiagram(const TLineList& program);
 
 // Names as the diagram shows them, so that nothing is invisible.
 std::string ShownStateName(const std::string& name); // "" becomes "∅"
-std::string ShownSymbol(const std::string& symbol);  // "" becomes "␣"
+// "" and "_", the blank as programs write it, become "␣": an underscore would vanish on an edge.
+std::string ShownSymbol(const std::string& symbol);
 
 // The diagram in Graphviz's DOT language. Node ids are "s0", "s1", ... by index
 // in States, the start arrow comes from the point node "start"; every edge has

@@ -18,6 +18,7 @@ const QColor Ink(40, 40, 40);
 const QColor Lit(200, 60, 0);
 const QColor StateFill(255, 255, 255);
 const QColor LitFill(255, 255, 128); // the tape view's head cell yellow
+const QColor LabelGround(255, 255, 255, 210);
 
 QPointF Point(TLayoutPoint p) { return {p.X, p.Y}; }
 
@@ -80,11 +81,12 @@ void TDiagramView::ShowDiagram(std::shared_ptr<const TDiagramResult> result)
 {
     scene()->clear();
     FStateItems.clear();
-    FEdgeItems.clear();
     FLabelItems.clear();
     FStateOf.clear();
     FEdgeOfLine.clear();
+    FLabelOfLine.clear();
     FLitState = FLitEdge = -1;
+    FLitLine = 0;
     FResult = std::move(result);
     const TDiagramLayout& layout = FResult->Layout;
     scene()->setSceneRect(-8, -8, layout.Width + 16, layout.Height + 16);
@@ -104,14 +106,16 @@ void TDiagramView::AddState(size_t index)
     const TDiagramState& state = FResult->Diagram.States[index];
     const TLaidOutState& place = FResult->Layout.States[index];
     const QRectF box(place.Center.X - place.Width / 2, place.Center.Y - place.Height / 2, place.Width, place.Height);
+    // A click selects the state's own first instruction; a state without one, where it is named.
+    const qlonglong line = state.OwnLine > 0 ? state.OwnLine : state.FirstLine;
     auto* circle = scene()->addEllipse(box, InkPen(false, state.Idle ? Qt::DashLine : Qt::SolidLine), StateFill);
-    circle->setData(LineKey, qlonglong(state.FirstLine));
+    circle->setData(LineKey, line);
     if (state.End) {
         auto* inner = scene()->addEllipse(box.adjusted(4, 4, -4, -4), InkPen(false));
-        inner->setData(LineKey, qlonglong(state.FirstLine));
+        inner->setData(LineKey, line);
     }
     auto* name = CenteredText(*scene(), QString::fromStdString(ShownStateName(state.Name)), box.center(), 11);
-    name->setData(LineKey, qlonglong(state.FirstLine));
+    name->setData(LineKey, line);
     FStateItems.push_back(circle);
     FStateOf.emplace(state.Name, int(index));
 }
@@ -126,13 +130,10 @@ void TDiagramView::AddEdge(size_t index)
     target->setData(LineKey, firstLine);
     auto* curve = scene()->addPath(CurvePath(place), InkPen(false));
     curve->setData(LineKey, firstLine);
-    std::vector<QAbstractGraphicsShapeItem*> parts{curve};
     if (place.HasArrow && !place.Curve.empty()) {
         auto* head = scene()->addPolygon(ArrowHead(place), InkPen(false), Ink);
         head->setData(LineKey, firstLine);
-        parts.push_back(head);
     }
-    FEdgeItems.push_back(parts);
 
     std::vector<QGraphicsItem*> labels;
     const double lineHeight = edge.Labels.empty() ? 0 : place.LabelHeight / double(edge.Labels.size());
@@ -142,11 +143,12 @@ void TDiagramView::AddEdge(size_t index)
         auto* text = CenteredText(*scene(), QString::fromStdString(edge.Labels[i]), center, 10);
         text->setData(LineKey, qlonglong(edge.Lines[i]));
         // Over the curves, on a pale ground: a curve through the label would hide a "_".
-        auto* ground = scene()->addRect(text->sceneBoundingRect(), Qt::NoPen, QColor(255, 255, 255, 210));
+        auto* ground = scene()->addRect(text->sceneBoundingRect(), Qt::NoPen, LabelGround);
         ground->setZValue(1);
         text->setZValue(2);
         labels.push_back(text);
         FEdgeOfLine.emplace(edge.Lines[i], int(index));
+        FLabelOfLine.emplace(edge.Lines[i], TLabelLine{text, ground});
     }
     FLabelItems.push_back(labels);
 }
@@ -167,12 +169,11 @@ void TDiagramView::Highlight(const std::string& state, int64_t line)
     if (!FResult)
         return;
     const auto foundState = FStateOf.find(state);
-    const auto foundEdge = line > 0 ? FEdgeOfLine.find(line) : FEdgeOfLine.end();
-    Light(foundState == FStateOf.end() ? -1 : foundState->second,
-          foundEdge == FEdgeOfLine.end() ? -1 : foundEdge->second);
+    Light(foundState == FStateOf.end() ? -1 : foundState->second, FLabelOfLine.contains(line) ? line : 0);
 }
 
-void TDiagramView::Light(int state, int edge)
+// Only the label line of the instruction that ran: an edge may stand for several.
+void TDiagramView::Light(int state, int64_t line)
 {
     if (state != FLitState) {
         if (FLitState >= 0)
@@ -181,20 +182,21 @@ void TDiagramView::Light(int state, int edge)
             FStateItems[size_t(state)]->setBrush(LitFill);
         FLitState = state;
     }
-    if (edge != FLitEdge) {
-        const auto paint = [this](int index, bool lit) {
-            for (QAbstractGraphicsShapeItem* item : FEdgeItems[size_t(index)]) {
-                item->setPen(InkPen(lit));
-                if (item->brush().style() != Qt::NoBrush)
-                    item->setBrush(lit ? Lit : Ink);
-            }
-        };
-        if (FLitEdge >= 0)
-            paint(FLitEdge, false);
-        if (edge >= 0)
-            paint(edge, true);
-        FLitEdge = edge;
+    if (line != FLitLine) {
+        LightLabel(FLitLine, false);
+        LightLabel(line, true);
+        FLitLine = line;
+        FLitEdge = line > 0 ? FEdgeOfLine.at(line) : -1;
     }
+}
+
+void TDiagramView::LightLabel(int64_t line, bool lit)
+{
+    const auto found = FLabelOfLine.find(line);
+    if (found == FLabelOfLine.end())
+        return;
+    found->second.Text->setBrush(lit ? Lit : Ink);
+    found->second.Ground->setBrush(lit ? LitFill : LabelGround);
 }
 
 QPoint TDiagramView::LabelLinePoint(size_t edge, size_t line) const

@@ -6,12 +6,18 @@
 #include "MessageBoxes.h"
 
 #include <QAction>
+
+#include <algorithm>
 #include <QImage>
+#include <QScreen>
 #include <QLabel>
 #include <QPainter>
+#include <QScreen>
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QSvgGenerator>
+
+#include <algorithm>
 
 namespace {
 
@@ -49,6 +55,40 @@ TDiagramWindow::TDiagramWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     };
     FLayouter->OnDone = [this](std::shared_ptr<const TDiagramResult> result) { ShowResult(std::move(result)); };
     AddZoomKeys();
+}
+
+QRect BesideOnScreen(const QRect& mainFrame, QSize frameSize, const QRect& screen)
+{
+    frameSize = frameSize.boundedTo(screen.size());
+    QRect frame(QPoint(mainFrame.right() + 1, mainFrame.top()), frameSize);
+    if (frame.right() > screen.right()) {
+        frame.moveRight(mainFrame.left() - 1);
+        if (frame.left() < screen.left()) // no room on either side: the side with more room
+            frame.moveLeft(mainFrame.center().x() < screen.center().x()
+                               ? screen.right() - frameSize.width() + 1
+                               : screen.left());
+    }
+    frame.moveTop(std::clamp(frame.top(), screen.top(), screen.bottom() - frameSize.height() + 1));
+    return frame;
+}
+
+void TDiagramWindow::OpenBeside(const QWidget& main)
+{
+    if (!FPlaced) {
+        FPlaced = true;
+        const QScreen* screen = main.screen();
+        // Not shown yet, this window's frame is not known: the main window's frame is like it.
+        const QSize frameExtra = main.frameGeometry().size() - main.size();
+        if (screen) {
+            const QRect frame =
+                BesideOnScreen(main.frameGeometry(), size() + frameExtra, screen->availableGeometry());
+            resize(frame.size() - frameExtra);
+            move(frame.topLeft());
+        }
+    }
+    show();
+    raise();
+    activateWindow();
 }
 
 void TDiagramWindow::AddZoomKeys()

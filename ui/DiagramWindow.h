@@ -15,6 +15,11 @@ class QLabel;
 class QStackedLayout;
 class TDiagramView;
 
+// Where a window whose frame has this size goes beside the main window's frame: right of
+// it, else left of it, else where it covers the least of it; always wholly on the screen,
+// made smaller if the screen is.
+QRect BesideOnScreen(const QRect& mainFrame, QSize frameSize, const QRect& screen);
+
 // The separate window "Zustandsdiagramm": the loaded program as a state diagram,
 // laid out off the window's thread once per program, highlighted after each step.
 class TDiagramWindow : public QWidget {
@@ -26,6 +31,9 @@ public:
     void SetProgram(const TLineList& program);
     void ShowMachine(const std::string& state, int64_t line);
     void SetLayoutBudget(std::chrono::milliseconds budget) { FLayouter->SetBudget(budget); }
+
+    // Shows the window; the first time beside main and wholly on main's screen.
+    void OpenBeside(const QWidget& main);
 
     TDiagramView* View() const { return FView; }
     QLabel* Message() const { return FMessage; }
@@ -53,6 +61,7 @@ private:
     QAction* FSaveImage;
     TLineList FProgram;
     bool FLaidOut = false;
+    bool FPlaced = false;
 
     void LayOutIfShown();
     void ShowResult(std::shared_ptr<const TDiagramResult> result);

@@ -20,7 +20,8 @@ constexpr int CheckDelayMs = 400;
 const QColor ExecutedBackground(255, 236, 160);
 const QColor TabArrow(160, 160, 200);
 const QColor WarningLine(220, 0, 0);
-const QColor HintLine(0, 110, 230);
+// A hint may be intended: quiet enough that a correct program does not look wrong.
+const QColor HintLine(120, 130, 150);
 const QColor BreakpointDot(210, 30, 30);
 
 // The user state of a block with a breakpoint; Qt's default is -1.
@@ -51,7 +52,7 @@ class TEditorOverlay : public QWidget {
             if (block.userState() == BreakpointState)
                 PaintBreakpoint(painter, start);
             if (const auto* mark = FAid.MarkOfBlock(block.blockNumber()))
-                PaintUnderline(painter, block, mark->Warning ? WarningLine : HintLine);
+                PaintUnderline(painter, block, mark->Warning);
         }
     }
 
@@ -96,16 +97,22 @@ class TEditorOverlay : public QWidget {
         painter.restore();
     }
 
-    void PaintUnderline(QPainter& painter, const QTextBlock& block, const QColor& colour)
+    // A warning gets a red wave, a hint a dotted line.
+    void PaintUnderline(QPainter& painter, const QTextBlock& block, bool warning)
     {
         const QTextLayout* layout = block.layout();
-        painter.setPen(QPen(colour, 1));
         const int lines = layout->lineCount();
         for (int i = 0; i < lines; ++i) {
             const QTextLine line = layout->lineAt(i);
             const QRect at = RectAt(block, line.textStart());
             const int width = std::max(8, static_cast<int>(line.naturalTextWidth()));
             const int y = at.bottom();
+            if (!warning) {
+                painter.setPen(QPen(HintLine, 1, Qt::DotLine));
+                painter.drawLine(at.left(), y, at.left() + width, y);
+                continue;
+            }
+            painter.setPen(QPen(WarningLine, 1));
             QPainterPath wave(QPointF(at.left(), y));
             for (int x = 2; x <= width; x += 2)
                 wave.lineTo(at.left() + x, y - ((x / 2) % 2) * 2);

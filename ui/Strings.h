@@ -9,6 +9,8 @@ inline constexpr const char* WindowCaption = "Quendal -- Turing Maschinen Simula
 
 inline constexpr const char* ProgramLabel = "Programm:";
 inline constexpr const char* TapeLabel = "Anfangs-Band:";
+// Drawn beside the tape editor's last line, which the machine takes as the blank.
+inline constexpr const char* BlankTag = "Leerzeichen";
 inline constexpr const char* Reset = "&Reset";
 inline constexpr const char* Start = "&Start";
 inline constexpr const char* Step = "S&tep";
@@ -103,6 +105,8 @@ inline constexpr const char* RunTests = "&Tests ausf\xC3\xBChren\xE2\x80\xA6";
 inline constexpr const char* TestsWindowTitle = "Tests: %1";
 inline constexpr const char* TestsSummary = "%1 von %2 F\xC3\xA4llen bestanden";
 inline constexpr const char* TestsRunning = "(von %1; die Tests laufen \xE2\x80\xA6)";
+// F5 runs the file's cases again on the program editor's text as it is now.
+inline constexpr const char* TestsRunAgain = "&Erneut ausf\xC3\xBChren";
 inline constexpr const char* TestPassedMark = "\xE2\x9C\x93";
 inline constexpr const char* TestFailedMark = "\xE2\x9C\x97";
 inline constexpr const char* TestsDoubleClickHint =

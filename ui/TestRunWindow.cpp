@@ -3,8 +3,13 @@
 #include "Messages.h"
 #include "Strings.h"
 
+#include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -25,13 +30,22 @@ TTestRunWindow::TTestRunWindow(QWidget* parent) : QWidget(parent, Qt::Window)
     FList->setHeaderLabels({QString(), Text(msg::ColumnCase), Text(msg::ColumnInput), Text(msg::ColumnExpectations),
                             Text(msg::ColumnResult)});
     FList->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    // A stretched last column would cut a long result; the list scrolls sideways instead.
+    FList->header()->setStretchLastSection(false);
     auto* hint = new QLabel(QString::fromUtf8(ui_text::TestsDoubleClickHint), this);
+    FRunAgain = new QPushButton(QString::fromUtf8(ui_text::TestsRunAgain), this);
+    FRunAgain->setShortcut(Qt::Key_F5);
+    FRunAgain->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(hint, 1);
+    bottom->addWidget(FRunAgain);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FSummary);
     layout->addWidget(FList);
-    layout->addWidget(hint);
+    layout->addLayout(bottom);
     resize(640, 360);
     connect(FList, &QTreeWidget::itemDoubleClicked, this, &TTestRunWindow::ChooseInput);
+    connect(FRunAgain, &QPushButton::clicked, this, &TTestRunWindow::runAgainRequested);
 }
 
 TTestRunWindow::~TTestRunWindow() { Stop(); }
@@ -99,6 +113,7 @@ void TTestRunWindow::Finish(unsigned run, const QString& failure)
         return;
     FDone = true;
     ShowSummary();
+    WidenToColumns();
     if (!failure.isEmpty())
         FSummary->setText(FSummary->text() + " " + failure);
     emit finished();
@@ -116,4 +131,17 @@ void TTestRunWindow::ChooseInput(QTreeWidgetItem* item)
     TLineList tape = test.Cells;
     tape.push_back(test.Blank);
     emit inputChosen(tape);
+}
+
+// Grows, never shrinks, so that every column shows whole, as far as the screen allows.
+void TTestRunWindow::WidenToColumns()
+{
+    const int columns = FList->header()->length();
+    const int missing = columns - FList->viewport()->width();
+    if (missing <= 0)
+        return;
+    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    const int room = screen ? screen->availableGeometry().right() - frameGeometry().left() - 8 : width();
+    const int wanted = width() + missing + FList->verticalScrollBar()->sizeHint().width();
+    resize(std::max(width(), std::min(wanted, room)), height());
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -30,15 +31,19 @@ public:
 
     QTreeWidget* List() const { return FList; }
     QLabel* Summary() const { return FSummary; }
+    QPushButton* RunAgainButton() const { return FRunAgain; }
 
 signals:
     void finished();
     // The input tape of a double-clicked case, one cell per line, the blank last.
     void inputChosen(const TLineList& tape);
+    // "Erneut ausführen" or F5: the owner reads the file again and calls Start.
+    void runAgainRequested();
 
 private:
     QLabel* FSummary;
     QTreeWidget* FList;
+    QPushButton* FRunAgain;
     std::vector<TTestCase> FCases;
     std::thread FWorker;
     std::atomic<bool> FStop{false};
@@ -51,4 +56,5 @@ private:
     void Finish(unsigned run, const QString& failure);
     void ShowSummary();
     void ChooseInput(QTreeWidgetItem* item);
+    void WidenToColumns();
 };

@@ -10,6 +10,7 @@
 #include "ProgramEditorAid.h"
 #include "Strings.h"
 #include "TabKey.h"
+#include "TapeEditorAid.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -160,6 +161,7 @@ void TForm1::CreateEditorAids()
     lab_reason->setGeometry(496, 304, 177, 42); // three text rows, clear of the tape view at y 352
 
     FProgramAid = new TProgramEditorAid(*memo_program);
+    FTapeAid = new TTapeEditorAid(*memo_tape, *memo_program);
     LetCtrlTabTypeATab(*memo_program);
     LetCtrlTabTypeATab(*memo_tape);
     MakeBuddy(*Label1, *memo_program);

@@ -25,6 +25,7 @@ class QScrollArea;
 class TRunToEnd;
 struct TRunToEndResult;
 class TProgramEditorAid;
+class TTapeEditorAid;
 class TStepHistory;
 class TTestRunWindow;
 class TDiagramWindow;
@@ -79,6 +80,8 @@ public:
     QLabel* lab_reason;
     // Findings, visible tabs, breakpoints and the executed line in memo_program.
     TProgramEditorAid* FProgramAid;
+    // The blank tag and the blank's hint at memo_tape.
+    TTapeEditorAid* FTapeAid;
     // Debugging (Unit1Debug.cpp): one step back, the tape view following the head, and the
     // editors' further context-menu items, shown after the file items.
     QPushButton* but_back;
@@ -201,6 +204,7 @@ private:
     static void ReadIntoEditor(QPlainTextEdit& editor, const QString& path);
     QString FLastTestFile;
     void CreateTestsItem();
+    void RunTestFile();
     TTestRunWindow* TestWindow();
     void PutOnTape(const TLineList& tape);
 };

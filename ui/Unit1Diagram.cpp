@@ -24,9 +24,7 @@ void TForm1::but_diagramClick()
     // Before any load the diagram shows what the editor holds.
     if (!FMachineLoaded)
         FDiagram->SetProgram(EditorLines(*memo_program));
-    FDiagram->show();
-    FDiagram->raise();
-    FDiagram->activateWindow();
+    FDiagram->OpenBeside(*window());
 }
 
 void TForm1::ShowLoadedInDiagram(const TLineList& program)

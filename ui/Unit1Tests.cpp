@@ -41,10 +41,16 @@ void TForm1::TestsItemClick()
     if (!path)
         return;
     FLastTestFile = *path;
-    std::vector<TTestCase> cases = ReadCases(*path);
-    TestWindow()->Start(EditorLines(*memo_program), std::move(cases), QFileInfo(*path).fileName());
+    RunTestFile();
     FTestWindow->show();
     FTestWindow->raise();
+}
+
+// The file is read again each time: it may have been edited since the last run.
+void TForm1::RunTestFile()
+{
+    std::vector<TTestCase> cases = ReadCases(FLastTestFile);
+    TestWindow()->Start(EditorLines(*memo_program), std::move(cases), QFileInfo(FLastTestFile).fileName());
 }
 
 TTestRunWindow* TForm1::TestWindow()
@@ -53,6 +59,8 @@ TTestRunWindow* TForm1::TestWindow()
         FTestWindow = new TTestRunWindow(this);
         connect(FTestWindow, &TTestRunWindow::inputChosen, this,
                 [this](const TLineList& tape) { Guarded([&] { PutOnTape(tape); }); });
+        connect(FTestWindow, &TTestRunWindow::runAgainRequested, this,
+                [this] { Guarded([this] { RunTestFile(); }); });
     }
     return FTestWindow;
 }

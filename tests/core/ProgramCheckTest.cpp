@@ -1,11 +1,14 @@
 #include "ProgramCheck.h"
+#include "ProgramCheckBlank.h"
 #include "Messages.h"
 #include "ProgramLines.h"
 #include "QuendalImpl.h"
 #include "SampleMachine.h"
+#include "TextFile.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <random>
 
 void PrintTo(const TFinding& f, std::ostream* out)
@@ -95,10 +98,58 @@ INSTANTIATE_TEST_SUITE_P(
             "nextStateWithoutInstructions",
             {"*a\t1\t1,r\tb", "a\t2\t2,r\tb", "#c"},
             {{1, H, Fill(msg::CheckUnhandledNext, {"b"})}, {2, H, Fill(msg::CheckUnhandledNext, {"b"})}}},
+        CheckCase{"endStateInstructionsLeadNowhere", {"*a\t1\t1,r\tb", "#b\t1\t1,r\tnowhere"}, {}}));
+
+// Slips that look like something else are named as what they are, once, as a Warnung.
+INSTANTIATE_TEST_SUITE_P(
+    Slips, ProgramCheck,
+    testing::Values(
+        CheckCase{"endMarkWithTrailingSpace",
+                  {"*a\t1\t1,r\tja", "#ja "},
+                  {{1, H, Fill(msg::CheckUnhandledNext, {"ja"})}, {2, W, Fill(msg::CheckSpaceAtEnd, {"ja ", "ja"})}}},
+        CheckCase{"stateWithSpacesAround",
+                  {"* a\t1\t1,r\tb", "b \t1\t1,r\tb", " b\t2\t2,r\tb", "\t3\t3,r\tb", "#b"},
+                  {{1, W, Fill(msg::CheckSpaceAtStart, {" a", "a"})},
+                   {2, W, Fill(msg::CheckSpaceAtEnd, {"b ", "b"})},
+                   {3, W, Fill(msg::CheckSpaceAtStart, {" b", "b"})}}}, // line 4 inherits " b": named once
+        CheckCase{"symbolsWithSpaces",
+                  {"*a\t1 \t 1,r\ta", "a\t 2 \t2,r\ta", "#e"},
+                  {{1, W, Fill(msg::CheckSpaceAtEnd, {"1 ", "1"})},
+                   {1, W, Fill(msg::CheckSpaceAtStart, {" 1", "1"})},
+                   {2, W, Fill(msg::CheckSpaceAround, {" 2 ", "2"})}}},
         CheckCase{"nextStateWithTrailingSpace",
                   {"*a\t1\t1,r\t2 ", "#2"},
-                  {{1, H, Fill(msg::CheckUnhandledNext, {"2 "})}}},
-        CheckCase{"endStateInstructionsLeadNowhere", {"*a\t1\t1,r\tb", "#b\t1\t1,r\tnowhere"}, {}}));
+                  {{1, W, Fill(msg::CheckSpaceAtEnd, {"2 ", "2"})}}},
+        CheckCase{"endMarkInNextStateColumn",
+                  {"*los\t1\t1,r\tlos", "los\t_\t_,l\t#fertig"},
+                  {{2, W, Fill(msg::CheckEndMarkInNext, {"#fertig", "fertig"})}}},
+        CheckCase{"startMarkInNextStateColumn",
+                  {"*los\t1\t1,r\t*los", "#fertig"},
+                  {{1, W, Fill(msg::CheckStartMarkInNext, {"*los", "los"})}}},
+        CheckCase{"typoOfAStateWithInstructions",
+                  {"*zurueck\t1\t1,l\tzuruck", "zurueck\t_\t_,r\tpruefen", "pruefen\t1\t1,r\tprufen",
+                   "\t0\t0,r\tpreufen", "\t_\t_,r\tnein", "#ja"},
+                  {{1, W, Fill(msg::CheckNearName, {"zuruck", "zurueck"})},
+                   {3, W, Fill(msg::CheckNearName, {"prufen", "pruefen"})},
+                   {4, W, Fill(msg::CheckNearName, {"preufen", "pruefen"})},
+                   {5, H, Fill(msg::CheckUnhandledNext, {"nein"})}}},
+        CheckCase{"nearestStateIsNamed",
+                  {"*abcdef\t1\t1,r\tabcdxy", "abcdxz\t1\t1,r\tabcdef", "#e"},
+                  {{1, W, Fill(msg::CheckNearName, {"abcdxy", "abcdxz"})}}}));
+
+// Names that are near but not slips: short names, numbered states, a case of its own.
+INSTANTIATE_TEST_SUITE_P(
+    NotSlips, ProgramCheck,
+    testing::Values(
+        CheckCase{"shortNames",
+                  {"*a\t1\t1,r\tb", "a\t2\t2,r\tab", "#e"},
+                  {{1, H, Fill(msg::CheckUnhandledNext, {"b"})}, {2, H, Fill(msg::CheckUnhandledNext, {"ab"})}}},
+        CheckCase{"numberedStates",
+                  {"*q1\t1\t1,r\tq2", "q2\t1\t1,r\tq12", "#q9"},
+                  {{2, H, Fill(msg::CheckUnhandledNext, {"q12"})}}},
+        CheckCase{"threeEditsAway", {"*zurueck\t1\t1,r\tzrck", "#ja"},
+                  {{1, H, Fill(msg::CheckUnhandledNext, {"zrck"})}}},
+        CheckCase{"spaceSymbolsAreSymbols", {"*a\t \t  ,r\ta", "#e"}, {}}));
 
 // Machines as students write them: none of them is worth a finding.
 TEST(ProgramCheckClassics, wellFormedMachinesGiveNoFindings)
@@ -115,6 +166,20 @@ TEST(ProgramCheckClassics, wellFormedMachinesGiveNoFindings)
     };
     for (const TLineList& machine : machines)
         EXPECT_EQ(CheckProgram(machine), std::vector<TFinding>{}) << machine[0];
+}
+
+// The shipped examples are what students copy first: not one Warnung there.
+TEST(ProgramCheckClassics, examplesGiveNoWarnings)
+{
+    int programs = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(QUENDAL_EXAMPLES_DIR)) {
+        if (!entry.path().filename().string().ends_with("-program.txt"))
+            continue;
+        ++programs;
+        const auto findings = CheckProgram(ReadTextFileLines(entry.path().string()));
+        EXPECT_FALSE(HasWarning(findings)) << entry.path() << ": " << testing::PrintToString(findings);
+    }
+    EXPECT_GE(programs, 3);
 }
 
 TEST(ProgramCheckResult, warningDecidesTheVerdict)
@@ -216,6 +281,59 @@ TEST(ProgramCheckBadInput, shortenedNamesKeepWholeCharacters)
     ASSERT_EQ(findings.size(), 1u);
     const std::string expected = "x" + umlauts + umlauts + umlauts.substr(0, 18) + "…";
     EXPECT_EQ(findings[0].Text, Fill(msg::CheckNoTab, {expected}));
+}
+
+} // namespace
+
+namespace {
+
+const TLineList Palindrome = {"*erstes\ta\t_,r\tmerkeA", "\tb\t_,r\tmerkeB", "\t_\tJ,r\tende", "#ende"};
+const TLineList ErasesOnes = SampleProgramLines(); // reads "1" and "0", the sample tape's blank
+
+struct BlankCase {
+    const char* name;
+    friend void PrintTo(const BlankCase& c, std::ostream* out) { *out << c.name; }
+    const TLineList* program;
+    TLineList tape;
+    std::string expected; // the hint, empty for none
+};
+
+class TapeBlankCheck : public testing::TestWithParam<BlankCase> {};
+
+TEST_P(TapeBlankCheck, namesABlankLineThatWentMissing)
+{
+    EXPECT_EQ(CheckTapeBlank(*GetParam().program, GetParam().tape), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tapes, TapeBlankCheck,
+    testing::Values(
+        BlankCase{"wordWithoutBlankLine", &Palindrome, {"a", "b", "a"}, Fill(msg::CheckTapeBlank, {"a", "_"})},
+        BlankCase{"sampleBlankMissing", &ErasesOnes, {"1", "1", "1"}, Fill(msg::CheckTapeBlank, {"1", "0"})},
+        BlankCase{"blankLinePresent", &Palindrome, {"a", "b", "a", "_"}, ""},
+        BlankCase{"paddedWithItsBlank", &Palindrome, {"_", "a", "b", "_", "a", "_"}, ""},
+        BlankCase{"readSymbolStandsInTheWord", &Palindrome, {"a", "_", "b", "a"}, ""},
+        BlankCase{"otherBlankOfItsOwn", &Palindrome, {"a", "b", "#"}, Fill(msg::CheckTapeBlank, {"#", "_"})},
+        BlankCase{"blankLooksLikeOneButIsAnother", &ErasesOnes, {"1", "1", "_"}, ""},
+        BlankCase{"programReadsNoBlank", &ErasesOnes, {"1", "0", "1"}, ""},
+        BlankCase{"emptyTape", &Palindrome, {}, ""}));
+
+// Any example program on any example tape: the blank line is there in each.
+TEST(TapeBlankCheckExamples, noFalseAlarm)
+{
+    std::vector<std::string> programs, tapes;
+    for (const auto& entry : std::filesystem::directory_iterator(QUENDAL_EXAMPLES_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with("-program.txt"))
+            programs.push_back(entry.path().string());
+        else if (name.ends_with("-tape.txt"))
+            tapes.push_back(entry.path().string());
+    }
+    ASSERT_GE(tapes.size(), 3u);
+    for (const std::string& program : programs)
+        for (const std::string& tape : tapes)
+            EXPECT_EQ(CheckTapeBlank(ReadTextFileLines(program), ReadTextFileLines(tape)), "")
+                << program << " on " << tape;
 }
 
 } // namespace

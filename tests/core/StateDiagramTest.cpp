@@ -17,7 +17,7 @@ TEST(StateDiagram, keepsOnlyInstructionsThatCanRunAndGroupsThemByStatePair)
     const TStateDiagram diagram = BuildStateDiagram({
         ";Kommentar",           // 1
         "*a\t1\t0,r\tb",        // 2: shadowed by line 4
-        "\t0\t\t,l\tb",         // 3: inherits "a"; empty write becomes ␣
+        "\t0\t\t,l\tb",         // 3: inherits "a"; empty write becomes ␣, as "_" does
         "a\t1\t1,links\ta",     // 4
         "b\t\t1,r\tz",          // 5
         "a\t_\t_,r\tb",         // 6: joins the edge of line 3
@@ -31,7 +31,7 @@ TEST(StateDiagram, keepsOnlyInstructionsThatCanRunAndGroupsThemByStatePair)
     const TDiagramEdge& ab = diagram.Edges[0];
     EXPECT_EQ(ab.From, 0u);
     EXPECT_EQ(ab.To, 1u);
-    EXPECT_EQ(ab.Labels, (std::vector<std::string>{"0\xE2\x86\x92\xE2\x90\xA3,L", "_\xE2\x86\x92_,R"}));
+    EXPECT_EQ(ab.Labels, (std::vector<std::string>{"0\xE2\x86\x92\xE2\x90\xA3,L", "\xE2\x90\xA3\xE2\x86\x92\xE2\x90\xA3,R"}));
     EXPECT_EQ(ab.Lines, (std::vector<int64_t>{3, 6}));
     EXPECT_EQ(diagram.Edges[1].Labels, std::vector<std::string>{"1\xE2\x86\x92" "1,L"});
     EXPECT_EQ(diagram.Edges[1].To, 0u);
@@ -45,6 +45,10 @@ TEST(StateDiagram, keepsOnlyInstructionsThatCanRunAndGroupsThemByStatePair)
     EXPECT_FALSE(states[3].Idle);
     EXPECT_EQ(states[3].FirstLine, 7);
     EXPECT_EQ(states[2].FirstLine, 5);
+    // A click on a state selects its own first instruction, not a line leading there.
+    EXPECT_EQ(states[1].OwnLine, 5);
+    EXPECT_EQ(states[2].OwnLine, 8);
+    EXPECT_EQ(states[0].OwnLine, 2); // shadowed, but its own all the same
     EXPECT_FALSE(states[2].Idle);
 }
 
@@ -56,10 +60,13 @@ TEST(StateDiagram, withoutMarksTheEmptyStateIsBothStartAndEndAndNamesStayVisible
     EXPECT_TRUE(diagram.States[0].Start);
     EXPECT_TRUE(diagram.States[0].End);
     EXPECT_TRUE(diagram.States[2].Idle);
+    EXPECT_EQ(diagram.States[2].OwnLine, 0);
     ASSERT_EQ(diagram.Edges.size(), 1u);
     EXPECT_EQ(diagram.Edges[0].Lines, std::vector<int64_t>{2});
     EXPECT_EQ(ShownStateName(""), "\xE2\x88\x85");
     EXPECT_EQ(ShownSymbol(""), "\xE2\x90\xA3");
+    EXPECT_EQ(ShownSymbol("_"), "\xE2\x90\xA3");
+    EXPECT_EQ(ShownSymbol("__"), "__");
     EXPECT_EQ(ShownStateName("q"), "q");
 }
 

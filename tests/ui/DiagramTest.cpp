@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -109,7 +111,66 @@ TEST_F(DiagramTest, clickOnEdgeOrStateSelectsItsLineInTheEditor)
     EXPECT_EQ(clickAt(View().LabelLinePoint(1, 1)), "b\tx\tx,r\tb");
     EXPECT_EQ(clickAt(View().LabelLinePoint(1, 0)), "b\t1\t1,r\tb");
     EXPECT_EQ(clickAt(View().LabelLinePoint(0, 0)), "*a\t1\t0,r\tb");
-    EXPECT_EQ(clickAt(View().StatePoint(1)), "*a\t1\t0,r\tb"); // b first appears on line 1
+    EXPECT_EQ(clickAt(View().StatePoint(1)), "b\t1\t1,r\tb"); // b's own first line, not line 1 leading there
+    EXPECT_EQ(clickAt(View().StatePoint(0)), "*a\t1\t0,r\tb");
+}
+
+TEST_F(DiagramTest, onlyTheLabelLineOfTheExecutedInstructionIsLit)
+{
+    // b -> b has two label lines; the tape makes line 3 ("x") run, then line 2 ("1").
+    OpenWith({"*a\t1\t0,r\tb", "b\t1\t1,r\tb", "b\tx\tx,r\tb", "#c\t\t\t"});
+    UseProgram({"*a\t1\t0,r\tb", "b\t1\t1,r\tb", "b\tx\tx,r\tb", "#c\t\t\t"}, {"1", "x", "1", "_"});
+    AndWaitForLayout([&] { form->but_resetClick(); });
+    const auto labelColour = [&](size_t edge, size_t line) {
+        const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(View().itemAt(View().LabelLinePoint(edge, line)));
+        return text ? text->brush().color() : QColor();
+    };
+    const QColor ink = labelColour(1, 0);
+    ASSERT_TRUE(ink.isValid());
+    form->Button1Click(); // line 1
+    form->Button1Click(); // line 3
+    EXPECT_EQ(View().HighlightedLabelLine(), 3);
+    EXPECT_EQ(View().HighlightedEdge(), 1);
+    EXPECT_NE(labelColour(1, 1), ink);
+    EXPECT_EQ(labelColour(1, 0), ink);
+    EXPECT_EQ(labelColour(0, 0), ink);
+    form->Button1Click(); // line 2
+    EXPECT_EQ(View().HighlightedLabelLine(), 2);
+    EXPECT_NE(labelColour(1, 0), ink);
+    EXPECT_EQ(labelColour(1, 1), ink);
+}
+
+TEST_F(DiagramTest, opensWhollyOnTheScreen)
+{
+    OpenWith(Program);
+    const QRect screen = Window().screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(Window().frameGeometry())) << Window().frameGeometry().x();
+}
+
+struct PlaceCase {
+    const char* name;
+    QRect main;
+    QSize size;
+    QRect screen;
+    QRect expected;
+};
+
+TEST(DiagramPlace, besideTheMainWindowAndWhollyOnTheScreen)
+{
+    const QRect fullHd(0, 0, 1920, 1080);
+    const PlaceCase cases[] = {
+        {"rightOfIt", {100, 100, 700, 500}, {640, 450}, fullHd, {800, 100, 640, 450}},
+        {"leftOfIt", {1200, 100, 700, 500}, {640, 450}, fullHd, {560, 100, 640, 450}},
+        {"neitherSideOnTheFreerOne", {192, 107, 700, 500}, {640, 450}, {0, 0, 1400, 1000}, {760, 107, 640, 450}},
+        {"raisedAboveTheBottom", {100, 900, 700, 150}, {640, 450}, fullHd, {800, 630, 640, 450}},
+        {"smallerThanTheScreen", {100, 100, 700, 500}, {640, 1200}, fullHd, {800, 0, 640, 1080}},
+        {"onASecondScreen", {2000, 50, 700, 500}, {640, 450}, {1920, 0, 1280, 1024}, {2560, 50, 640, 450}},
+    };
+    for (const PlaceCase& c : cases) {
+        const QRect placed = BesideOnScreen(c.main, c.size, c.screen);
+        EXPECT_EQ(placed, c.expected) << c.name;
+        EXPECT_TRUE(c.screen.contains(placed)) << c.name;
+    }
 }
 
 TEST_F(DiagramTest, saveImageWritesPngOrSvgThroughTheSaveDialog)

@@ -8,6 +8,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QHelpEvent>
+#include <QImage>
 #include <QScrollArea>
 #include <QTextBlock>
 #include <QToolTip>
@@ -96,6 +97,46 @@ TEST_F(EditorAidTest, findingsAreMarkedPerLineWithTheirTextAsTooltipAndLeaveTheT
     QApplication::sendEvent(editor.viewport(), &none);
     EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, ExpectedEventBound));
     QToolTip::hideText();
+}
+
+// A hint is a quiet dotted line, a warning a red wave: a correct program shows no red.
+TEST_F(EditorAidTest, hintsAreDottedAndOnlyWarningsAreRed)
+{
+    const auto pixels = [&](QColor colour) {
+        const QImage image = form->memo_program->viewport()->grab().toImage();
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                count += QColor(image.pixel(x, y)) == colour;
+        return count;
+    };
+    const QColor red(220, 0, 0), quiet(120, 130, 150);
+    form->show();
+    UseProgram({"*a\t1\t1,r\tnein", "#ja"}, {"1"});
+    Aid().CheckNow();
+    ASSERT_TRUE(Aid().FindingText(1).startsWith("Hinweis:"));
+    EXPECT_EQ(pixels(red), 0);
+    // Dotted: on the underline's row, gaps between the dots.
+    const QImage image = form->memo_program->viewport()->grab().toImage();
+    int bestRow = 0, dots = 0, first = 0, last = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0, from = -1, to = -1;
+        for (int x = 0; x < image.width(); ++x)
+            if (QColor(image.pixel(x, y)) == quiet) {
+                ++count;
+                from = from < 0 ? x : from;
+                to = x;
+            }
+        if (count > dots)
+            std::tie(bestRow, dots, first, last) = std::tuple(y, count, from, to);
+    }
+    EXPECT_GT(dots, 5);
+    EXPECT_LT(dots, (last - first + 1) * 2 / 3) << "row " << bestRow;
+
+    UseProgram({"*zurueck\t1\t1,r\tzuruck", "#ja"}, {"1"});
+    Aid().CheckNow();
+    ASSERT_TRUE(Aid().FindingText(1).startsWith("Warnung:"));
+    EXPECT_GT(pixels(red), 5);
 }
 
 TEST_F(EditorAidTest, marksFollowTheTextAndAWholeProgramFindingGoesOnTheFirstLine)

@@ -3,7 +3,10 @@
 #include "WindowFixture.h"
 
 #include <QAction>
+#include <QHeaderView>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -168,6 +171,50 @@ TEST_F(TestsItemTest, aNewRunAndClosingStopARunThatGoesOn)
     form->TestsItem->trigger();
     EXPECT_TRUE(form->FTestWindow->Running());
     form.reset(); // returns only once the worker has stopped
+}
+
+TEST_F(TestsItemTest, runAgainTakesTheEditedProgramAndTheFileAsTheyAreNow)
+{
+    UseProgram(Increment, SampleTapeLines());
+    const QString tests = Write("t.txt", "0\tBand=0\n");
+    ASSERT_TRUE(RunTests(tests));
+    EXPECT_EQ(Row(0).value(0), QString::fromUtf8("\xE2\x9C\x97"));
+
+    TTestRunWindow& window = *form->FTestWindow;
+    EXPECT_EQ(window.RunAgainButton()->text(), QString::fromUtf8("&Erneut ausf\xC3\xBChren"));
+    EXPECT_EQ(window.RunAgainButton()->shortcut(), QKeySequence(Qt::Key_F5));
+    UseProgram({"*r\t0\t0,r\te", "#e"}, SampleTapeLines());
+    Write("t.txt", "0\tBand=0\n1\tkein Endzustand\n");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy finished(&window, &TTestRunWindow::finished);
+    QTest::keyClick(&window, Qt::Key_F5);
+    ASSERT_TRUE(finished.wait(Generous));
+    ASSERT_EQ(window.List()->topLevelItemCount(), 2);
+    EXPECT_EQ(Row(0).value(0), QString::fromUtf8("\xE2\x9C\x93"));
+    EXPECT_EQ(Row(1).value(0), QString::fromUtf8("\xE2\x9C\x93"));
+
+    // A file gone since is reported as at the first run, and the list stays.
+    QFile::remove(tests);
+    window.RunAgainButton()->click();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].Error);
+    EXPECT_EQ(window.List()->topLevelItemCount(), 2);
+}
+
+TEST_F(TestsItemTest, everyColumnShowsItsWholeText)
+{
+    UseProgram(Increment, SampleTapeLines());
+    const std::string longWord = "0" + std::string(120, '1');
+    ASSERT_TRUE(RunTests(Write("t.txt", longWord + "\tBand=1\tZustand=r\n")));
+    QTreeWidget& list = *form->FTestWindow->List();
+    const QTreeWidgetItem& row = *list.topLevelItem(0);
+    for (int column = 0; column < list.columnCount(); ++column)
+        EXPECT_GT(list.header()->sectionSize(column), list.fontMetrics().horizontalAdvance(row.text(column)))
+            << "column " << column;
+    // What the window cannot show beside each other the list scrolls to.
+    EXPECT_GT(form->FTestWindow->width(), 640);
+    EXPECT_GE(list.horizontalScrollBar()->maximum() + list.viewport()->width(), list.header()->length());
 }
 
 } // namespace
