@@ -35,12 +35,10 @@ void TForm1::CreateTestsItem()
 
 void TForm1::TestsItemClick()
 {
-    if (!FLastTestFile.isEmpty())
-        OpenD.Remember(FLastTestFile);
-    const auto path = OpenD.Execute(this);
+    const auto path = TestFiles.AskToOpen(this);
     if (!path)
         return;
-    FLastTestFile = *path;
+    TestFiles.Remember(*path); // proposed again even when broken: the user will mend it
     std::vector<TTestCase> cases = ReadCases(*path);
     TestWindow()->Start(EditorLines(*memo_program), std::move(cases), QFileInfo(*path).fileName());
     FTestWindow->show();
