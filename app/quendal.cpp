@@ -62,7 +62,7 @@ int main(int argc, char* argv[])
         return *Answer(request);
 
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("quendal"));
+    SetSettingsNames();
     QApplication::setApplicationVersion(QString::fromUtf8(QuendalVersion));
     QGuiApplication::setDesktopFileName(QString::fromUtf8(QuendalAppId));
     QApplication::setWindowIcon(WindowIcon());

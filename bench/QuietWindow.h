@@ -20,6 +20,7 @@ public:
     }
     TSaveAnswer AskToSave(const QString&) override { return TSaveAnswer::Discard; }
     bool AskTexts(const QString&, const QString&, QString&, const QString&, QString&) override { return false; }
+    bool AskNumber(const QString&, const QString&, int&, int, int) override { return false; }
 };
 
 // Every file dialog is cancelled.

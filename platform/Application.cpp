@@ -26,6 +26,13 @@ QFont WindowFont()
     return font;
 }
 
+void SetSettingsNames()
+{
+    // Without an organization Qt files the settings under "Unknown Organization".
+    QCoreApplication::setOrganizationName(QStringLiteral("quendal"));
+    QCoreApplication::setApplicationName(QStringLiteral("quendal"));
+}
+
 bool InstallGermanTranslation()
 {
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));

@@ -16,3 +16,7 @@ QFont WindowFont();
 // Qt's own texts (the editors' edit actions, the file dialogs, the OK button) in
 // German, like the rest of the program. False when Qt's German translation is missing.
 bool InstallGermanTranslation();
+
+// Names the application so that QSettings() keeps its settings in ~/.config/quendal/quendal.conf
+// (under $XDG_CONFIG_HOME when set).
+void SetSettingsNames();

@@ -3,12 +3,7 @@
 #include "PlatformMessages.h"
 
 #include <QFileDialog>
-
-void TFileDialogMemory::Remember(const TFileDialogChoice& choice)
-{
-    FileName = choice.FileName;
-    Filter = choice.Filter;
-}
+#include <QFileInfo>
 
 namespace {
 
@@ -27,8 +22,12 @@ void ConfigureFileDialog(QFileDialog& dialog, const TFileDialogRequest& request)
     dialog.setDefaultSuffix(request.DefaultSuffix.isEmpty() ? QStringLiteral("txt") : request.DefaultSuffix);
     if (!request.Filter.isEmpty())
         dialog.selectNameFilter(request.Filter);
+    if (!request.Title.isEmpty())
+        dialog.setWindowTitle(request.Title);
     if (!request.FileName.isEmpty())
         dialog.selectFile(request.FileName);
+    else if (!request.Folder.isEmpty())
+        dialog.setDirectory(request.Folder);
 }
 
 } // namespace
@@ -42,11 +41,23 @@ std::optional<TFileDialogChoice> TQtFileDialogRunner::Run(QWidget* parent, const
     return TFileDialogChoice{dialog.selectedFiles().constFirst(), dialog.selectedNameFilter()};
 }
 
-std::optional<QString> TFileDialog::Execute(QWidget* parent)
+void TFileDialogs::Remember(const QString& path)
 {
-    const auto choice = Runner.Run(parent, Memory.NextRequest());
+    FFile = QFileInfo(path).absoluteFilePath();
+    Place.Folder = QFileInfo(FFile).absolutePath();
+}
+
+std::optional<QString> TFileDialogs::Ask(QWidget* parent, TFileDialogKind kind)
+{
+    const bool save = kind == TFileDialogKind::Save;
+    TFileDialogRequest request{kind, FFile, Place.Filter, save};
+    request.Title = save ? Titles.Save : Titles.Open;
+    request.Folder = Place.Folder;
+    const auto choice = Runner.Run(parent, request);
     if (!choice)
         return std::nullopt;
-    Memory.Remember(*choice);
+    // The folder counts as used even when the file then fails to load.
+    Place.Folder = QFileInfo(choice->FileName).absolutePath();
+    Place.Filter = choice->Filter;
     return choice->FileName;
 }

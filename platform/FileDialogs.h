@@ -1,22 +1,24 @@
 #pragma once
 
-// The shared open and save dialogs of the editors (OpenD, SaveD).
+// The open and save dialogs of one kind of file (the program's, the tape's).
 //
 //   TQtFileDialogRunner runner;                        // tests pass a double instead
-//   TFileDialog OpenD(TFileDialogKind::Open, runner), SaveD(TFileDialogKind::Save, runner);
-//   if (const auto path = OpenD.Execute(this))         // std::nullopt when cancelled
+//   TDialogPlace place;                                // shared by every kind
+//   TFileDialogs program(runner, place, {"Programm laden", "Programm speichern unter"});
+//   if (const auto path = program.AskToOpen(this)) {   // std::nullopt when cancelled
 //       ... LoadEditorText(*path) ...
-//   if (const auto path = SaveD.Execute(this))
-//       ... SaveEditorText(*path, text) ...
+//       program.Remember(*path);                       // only once it is loaded or saved
+//   }
 //
-// Each dialog offers the file (with its folder) and the filter last chosen in it; a
-// cancelled dialog keeps what it had, and the two dialogs never share what they keep.
+// Both dialogs of a kind propose the file last loaded or saved for it; a kind without one
+// opens in the folder last used in any dialog. A cancelled dialog changes nothing.
 
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 class QWidget;
 
@@ -32,6 +34,8 @@ struct TFileDialogRequest {
     // Empty: text files and all files, suffix "txt".
     QStringList Filters = {};
     QString DefaultSuffix = {};
+    QString Title = {};  // empty: the dialog's own
+    QString Folder = {}; // where to look when no file is proposed; empty: the current folder
     bool operator==(const TFileDialogRequest&) const = default;
 };
 
@@ -40,21 +44,6 @@ struct TFileDialogChoice {
     QString FileName;
     QString Filter;
     bool operator==(const TFileDialogChoice&) const = default;
-};
-
-// What one dialog keeps between uses.
-class TFileDialogMemory {
-public:
-    explicit TFileDialogMemory(TFileDialogKind kind) : Kind(kind) {}
-    // A save asks before replacing a file: the shared dialog may offer the other editor's file.
-    TFileDialogRequest NextRequest() const { return {Kind, FileName, Filter, Kind == TFileDialogKind::Save, {}, {}}; }
-    void Remember(const TFileDialogChoice& choice);
-    void RememberFile(const QString& fileName) { FileName = fileName; }
-
-private:
-    TFileDialogKind Kind;
-    QString FileName;
-    QString Filter;
 };
 
 // The seam: shows one modal dialog. std::nullopt when cancelled.
@@ -71,15 +60,34 @@ public:
     std::optional<TFileDialogChoice> Run(QWidget* parent, const TFileDialogRequest& request) override;
 };
 
-// One dialog: shown through the shared runner, remembering its own last choice.
-class TFileDialog {
+// What all dialogs have in common: the folder and the filter last chosen in any of them.
+struct TDialogPlace {
+    QString Folder;
+    QString Filter;
+};
+
+class TFileDialogs {
 public:
-    TFileDialog(TFileDialogKind kind, TFileDialogRunner& runner) : Memory(kind), Runner(runner) {}
-    std::optional<QString> Execute(QWidget* parent);
-    // A file opened without the dialog (named on the command line) is offered next, as if chosen in it.
-    void Remember(const QString& fileName) { Memory.RememberFile(fileName); }
+    struct TTitles {
+        QString Open, Save;
+    };
+    TFileDialogs(TFileDialogRunner& runner, TDialogPlace& place, TTitles titles)
+        : Runner(runner), Place(place), Titles(std::move(titles))
+    {
+    }
+    std::optional<QString> AskToOpen(QWidget* parent) { return Ask(parent, TFileDialogKind::Open); }
+    // Asks before an existing file is replaced.
+    std::optional<QString> AskToSave(QWidget* parent) { return Ask(parent, TFileDialogKind::Save); }
+    // A file loaded or saved, through a dialog or not (named on the command line): proposed next.
+    void Remember(const QString& path);
+    // Empty until a file was loaded or saved.
+    const QString& File() const { return FFile; }
 
 private:
-    TFileDialogMemory Memory;
     TFileDialogRunner& Runner;
+    TDialogPlace& Place;
+    TTitles Titles;
+    QString FFile;
+
+    std::optional<QString> Ask(QWidget* parent, TFileDialogKind kind);
 };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSpacerItem>
@@ -94,6 +95,22 @@ bool TQtMessageBoxes::AskTexts(const QString& caption, const QString& firstLabel
         return false;
     first = fields[0]->text();
     second = fields[1]->text();
+    return true;
+}
+
+bool TQtMessageBoxes::AskNumber(const QString& caption, const QString& label, int& value, int min, int max)
+{
+    QInputDialog dialog(QApplication::activeWindow());
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(label);
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(min, max);
+    dialog.setIntValue(value);
+    dialog.setCancelButtonText(QString::fromUtf8(pmsg::CancelButton));
+    dialog.setMinimumWidth(CaptionWidth(caption));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.intValue();
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
     // each field, OK and Abbrechen. False, with both unchanged, when the user cancelled.
     virtual bool AskTexts(const QString& caption, const QString& firstLabel, QString& first,
                           const QString& secondLabel, QString& second) = 0;
+    // A whole number from min to max, offered as value: a caption, a label, OK and Abbrechen.
+    // False, with value unchanged, when the user cancelled.
+    virtual bool AskNumber(const QString& caption, const QString& label, int& value, int min, int max) = 0;
 };
 
 class TQtMessageBoxes : public IMessageBoxes {
@@ -28,6 +31,7 @@ public:
     TSaveAnswer AskToSave(const QString& text) override;
     bool AskTexts(const QString& caption, const QString& firstLabel, QString& first, const QString& secondLabel,
                   QString& second) override;
+    bool AskNumber(const QString& caption, const QString& label, int& value, int min, int max) override;
 };
 
 // The width a box needs for its whole caption: the title bar also holds an icon and up to

@@ -4,6 +4,7 @@
 #include "DiagramView.h"
 #include "Messages.h"
 #include "MessageBoxes.h"
+#include "Strings.h"
 
 #include <QAction>
 
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QStackedLayout>
 #include <QSvgGenerator>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -32,7 +34,8 @@ TDiagramWindow::TDiagramWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     , FLayouter(new TDiagramLayouter(this))
     , FView(new TDiagramView(this))
     , FMessage(new QLabel(this))
-    , FStack(new QStackedLayout(this))
+    , FNote(new QLabel(Text(ui_text::ChangedNote), this))
+    , FStack(new QStackedLayout)
     , FSaveImage(new QAction(Text(diagram_text::SaveImage), this))
 {
     setWindowTitle(Text(diagram_text::WindowTitle));
@@ -42,6 +45,14 @@ TDiagramWindow::TDiagramWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     FMessage->setAlignment(Qt::AlignCenter);
     FMessage->setMargin(24);
     FMessage->setTextFormat(Qt::PlainText);
+    FNote->setAccessibleName(FNote->text());
+    FNote->setMargin(4);
+    FNote->hide();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(FNote);
+    column->addLayout(FStack);
     FStack->addWidget(FView);
     FStack->addWidget(FMessage);
     ShowText(diagram_text::LayingOut);
@@ -111,6 +122,8 @@ void TDiagramWindow::SetProgram(const TLineList& program)
 }
 
 void TDiagramWindow::ShowMachine(const std::string& state, int64_t line) { FView->Highlight(state, line); }
+
+void TDiagramWindow::ShowOlderProgramNote(bool show) { FNote->setVisible(show); }
 
 bool TDiagramWindow::ShowsDiagram() const { return FStack->currentWidget() == FView; }
 

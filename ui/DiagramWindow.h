@@ -30,6 +30,8 @@ public:
     // The program to draw; laid out now if the window is shown, else when it is.
     void SetProgram(const TLineList& program);
     void ShowMachine(const std::string& state, int64_t line);
+    // Says, above the diagram, that the editor holds a newer program than the one drawn.
+    void ShowOlderProgramNote(bool show);
     void SetLayoutBudget(std::chrono::milliseconds budget) { FLayouter->SetBudget(budget); }
 
     // Shows the window; the first time beside main and wholly on main's screen.
@@ -37,6 +39,7 @@ public:
 
     TDiagramView* View() const { return FView; }
     QLabel* Message() const { return FMessage; }
+    QLabel* Note() const { return FNote; }
     QAction* SaveImageAction() const { return FSaveImage; }
     bool ShowsDiagram() const;
 
@@ -57,6 +60,7 @@ private:
     TDiagramLayouter* FLayouter;
     TDiagramView* FView;
     QLabel* FMessage;
+    QLabel* FNote;
     QStackedLayout* FStack;
     QAction* FSaveImage;
     TLineList FProgram;

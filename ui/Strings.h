@@ -54,6 +54,21 @@ inline constexpr const char* SaveProgram = "Programm &speichern";
 inline constexpr const char* LoadProgram = "Programm &laden";
 inline constexpr const char* SaveTape = "Tape &speichern";
 inline constexpr const char* LoadTape = "Tape &laden";
+// The file dialogs' titles: each says which editor it serves.
+inline constexpr const char* SaveProgramTitle = "Programm speichern unter";
+inline constexpr const char* SaveTapeTitle = "Band speichern unter";
+inline constexpr const char* LoadProgramTitle = "Programm laden";
+inline constexpr const char* LoadTapeTitle = "Band laden";
+// The caption, then the program's file and a "*" while the program editor has unsaved changes.
+inline constexpr const char* CaptionWithFile = "%1 \xE2\x80\x93 %2";
+inline constexpr const char* UnsavedMark = "*";
+
+// Beside "Programm:", where the caret stands, and Ctrl+G's question.
+inline constexpr const char* CaretPosition = "Zeile %1, Spalte %2";
+inline constexpr const char* GoToLineTitle = "Gehe zu Zeile";
+inline constexpr const char* GoToLineLabel = "Zeile (1 bis %1):";
+// While an editor's text differs from what Start or Reset last loaded into the machine.
+inline constexpr const char* ChangedNote = "Geändert: Start oder Reset lädt den neuen Text";
 
 // The command line of quendal.
 inline constexpr const char* Usage =

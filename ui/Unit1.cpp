@@ -42,8 +42,9 @@ QPlainTextEdit* NewEditor(QWidget* parent, const QRect& geometry, const TLineLis
 
 TForm1::TForm1(IMessageBoxes& boxes, TFileDialogRunner& dialogs, QWidget* parent)
     : QWidget(parent)
-    , OpenD(TFileDialogKind::Open, dialogs)
-    , SaveD(TFileDialogKind::Save, dialogs)
+    , ProgramFiles(dialogs, DialogPlace, {Text(ui_text::LoadProgramTitle), Text(ui_text::SaveProgramTitle)})
+    , TapeFiles(dialogs, DialogPlace, {Text(ui_text::LoadTapeTitle), Text(ui_text::SaveTapeTitle)})
+    , TestFiles(dialogs, DialogPlace, {})
     , FBoxes(boxes)
 {
     setWindowTitle(Text(ui_text::WindowCaption));
@@ -59,6 +60,8 @@ TForm1::TForm1(IMessageBoxes& boxes, TFileDialogRunner& dialogs, QWidget* parent
     FClient->setFont(WindowFont());
     CreateComponents();
     CreateDiagram(dialogs);
+    CreateChangedNote();
+    CreateLayoutAids();
     FClient->setMinimumSize(FClient->childrenRect().bottomRight().x() + 1,
         FClient->childrenRect().bottomRight().y() + 1);
     FScroller->setWidget(FClient);
@@ -150,6 +153,7 @@ void TForm1::CreateComponents()
     CreateEditorAids();
     CreateDebugControls();
     CreateTestsItem();
+    CreateFileKeys();
 }
 
 void TForm1::CreateEditorAids()
@@ -260,8 +264,10 @@ void TForm1::FitOutsideSize(int tries)
     // the inside. Without a window manager there is no frame and nothing to do.
     QTimer::singleShot(50, this, [this, tries] {
         const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            resize(QSize(696, 476) - frame);
+        if (frame.width() > 0 || frame.height() > 0) {
+            FDesignedClientSize = QSize(696, 476) - frame;
+            resize(FDesignedClientSize);
+        }
         else if (tries > 1)
             FitOutsideSize(tries - 1);
     });

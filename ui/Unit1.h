@@ -2,6 +2,7 @@
 
 #include "Bitmap.h"
 #include "FileDialogs.h"
+#include "GrowingLayout.h"
 #include "MessageBoxes.h"
 #include "QuendalImpl.h"
 #include "TapeView.h"
@@ -22,6 +23,7 @@ class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class TRunToEnd;
 struct TRunToEndResult;
 class TProgramEditorAid;
@@ -73,8 +75,15 @@ public:
     QMenu* pop_tape;
     QAction* Tapespeichern1;
     QAction* Tapeladen1;
-    TFileDialog OpenD;
-    TFileDialog SaveD;
+    // Where any file dialog last looked; each editor's dialogs propose its own file (Unit1Files.cpp).
+    TDialogPlace DialogPlace;
+    TFileDialogs ProgramFiles;
+    TFileDialogs TapeFiles;
+    TFileDialogs TestFiles;
+    QString FLastTestFile; // what Erneut ausführen runs again
+    // Ctrl+S saves the program to its file, Ctrl+O loads a program.
+    QAction* act_saveprogram;
+    QAction* act_loadprogram;
     QPushButton* but_toend; // "Bis Ende" (Unit1RunToEnd.cpp)
     // Why the machine halted; empty while it can step. In free space right of the status rows.
     QLabel* lab_reason;
@@ -98,6 +107,14 @@ public:
     QPushButton* but_diagram;
     TDiagramWindow* FDiagram;
 
+    // Beside "Programm:", the caret's line and column; Ctrl+G asks for a line and goes there
+    // (Unit1Layout.cpp).
+    QLabel* lab_caret;
+    QAction* act_gotoline;
+    // Shown while an editor's text differs from what Start or Reset last loaded (Unit1Changed.cpp).
+    QLabel* lab_changed;
+    bool ChangedCheckPending() const;
+
     void FormCreate();
     void FormDestroy();
     void but_resetClick();
@@ -118,6 +135,8 @@ public:
     void act_copytapewordClick();
     void TestsItemClick();
     void but_diagramClick();
+    void act_saveprogramClick();
+    void act_gotolineClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
     // load items do, a failure in the error box; the open dialog then offers the last one.
@@ -133,6 +152,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The client's resizes, which move and widen the controls beyond the designed size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Unsaved edits are saved or dropped only when the user says so (Unit1Files.cpp).
     void closeEvent(QCloseEvent* event) override;
 
@@ -151,6 +172,18 @@ private:
     void CreateComponents();
     void SetTabOrder();
     void FitOutsideSize(int tries);
+    TGrowingLayout FGrowing;
+    void CreateLayoutAids();
+    void FollowClientSize();
+    // The client of a window of the designed outside size: smaller by the frame once it is known.
+    QSize FDesignedClientSize{696, 476};
+    void ShowCaretPosition();
+    // What Start or Reset last loaded, to tell whether the editors still hold it.
+    TLineList FLoadedProgram, FLoadedTape;
+    QTimer* FChangedCheck;
+    void CreateChangedNote();
+    void RememberLoadedTexts(TLineList program, TLineList tape);
+    void ShowChangedNote();
     QLabel* NewLabel(const char* text, int left, int top, bool bold = false, bool underline = false);
     QPushButton* NewButton(const char* text, int left, bool bold);
     void Connect(QPushButton* button, void (TForm1::*handler)());
@@ -197,12 +230,17 @@ private:
     void PaintTapePart();
     // False when the user cancelled the dialog.
     bool SaveEditor(QPlainTextEdit& editor);
+    void WriteEditor(QPlainTextEdit& editor, const QString& path);
     void LoadEditor(QPlainTextEdit& editor);
+    // Unsaved changes are saved or dropped first when the user says so; false when cancelled.
+    bool MayReplace(QPlainTextEdit& editor);
+    TFileDialogs& FilesOf(const QPlainTextEdit& editor);
+    void CreateFileKeys();
+    void UpdateWindowTitle();
     bool MayClose();
     bool SaveChangedEditors();
     void LoadStartFile(QPlainTextEdit& editor, const QString& path);
     static void ReadIntoEditor(QPlainTextEdit& editor, const QString& path);
-    QString FLastTestFile;
     void CreateTestsItem();
     void RunTestFile();
     TTestRunWindow* TestWindow();

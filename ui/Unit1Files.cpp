@@ -4,6 +4,7 @@
 #include "EditorLines.h"
 #include "Strings.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QPlainTextEdit>
@@ -31,18 +32,83 @@ void TForm1::Tapeladen1Click()
 
 bool TForm1::SaveEditor(QPlainTextEdit& editor)
 {
-    const auto path = SaveD.Execute(this);
+    const auto path = FilesOf(editor).AskToSave(this);
     if (!path)
         return false;
-    SaveEditorText(*path, editor.toPlainText());
-    editor.document()->setModified(false);
+    WriteEditor(editor, *path);
     return true;
+}
+
+void TForm1::WriteEditor(QPlainTextEdit& editor, const QString& path)
+{
+    SaveEditorText(path, editor.toPlainText());
+    FilesOf(editor).Remember(path);
+    editor.document()->setModified(false);
+    UpdateWindowTitle();
 }
 
 void TForm1::LoadEditor(QPlainTextEdit& editor)
 {
-    if (const auto path = OpenD.Execute(this))
+    if (!MayReplace(editor))
+        return;
+    if (const auto path = FilesOf(editor).AskToOpen(this)) {
         ReadIntoEditor(editor, *path);
+        FilesOf(editor).Remember(*path);
+        UpdateWindowTitle();
+    }
+}
+
+bool TForm1::MayReplace(QPlainTextEdit& editor)
+{
+    if (!editor.document()->isModified())
+        return true;
+    const char* text = &editor == memo_program ? ui_text::ProgramChanged : ui_text::TapeChanged;
+    switch (FBoxes.AskToSave(QString::fromUtf8(text))) {
+    case IMessageBoxes::TSaveAnswer::Discard:
+        return true;
+    case IMessageBoxes::TSaveAnswer::Save:
+        return SaveEditor(editor);
+    default:
+        return false;
+    }
+}
+
+TFileDialogs& TForm1::FilesOf(const QPlainTextEdit& editor)
+{
+    return &editor == memo_program ? ProgramFiles : TapeFiles;
+}
+
+void TForm1::CreateFileKeys()
+{
+    const auto add = [this](QKeySequence keys, void (TForm1::*handler)()) {
+        auto* action = new QAction(this);
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+        Connect(action, handler);
+        return action;
+    };
+    act_saveprogram = add(QKeySequence(Qt::CTRL | Qt::Key_S), &TForm1::act_saveprogramClick);
+    act_loadprogram = add(QKeySequence(Qt::CTRL | Qt::Key_O), &TForm1::MenuItem2Click);
+    connect(memo_program->document(), &QTextDocument::modificationChanged, this, [this] { UpdateWindowTitle(); });
+}
+
+void TForm1::act_saveprogramClick()
+{
+    if (ProgramFiles.File().isEmpty())
+        SaveEditor(*memo_program);
+    else
+        WriteEditor(*memo_program, ProgramFiles.File());
+}
+
+void TForm1::UpdateWindowTitle()
+{
+    QString title = QString::fromUtf8(ui_text::WindowCaption);
+    if (!ProgramFiles.File().isEmpty())
+        title = QString::fromUtf8(ui_text::CaptionWithFile).arg(title, QFileInfo(ProgramFiles.File()).fileName());
+    if (memo_program->document()->isModified())
+        title += QString::fromUtf8(ui_text::UnsavedMark);
+    setWindowTitle(title);
 }
 
 void TForm1::LoadStartFiles(const QString& programFile, const QString& tapeFile)
@@ -55,8 +121,11 @@ void TForm1::LoadStartFile(QPlainTextEdit& editor, const QString& path)
 {
     if (path.isEmpty())
         return;
-    OpenD.Remember(QFileInfo(path).absoluteFilePath());
-    Guarded([&] { ReadIntoEditor(editor, path); });
+    Guarded([&] {
+        ReadIntoEditor(editor, path);
+        FilesOf(editor).Remember(path);
+        UpdateWindowTitle();
+    });
 }
 
 void TForm1::ReadIntoEditor(QPlainTextEdit& editor, const QString& path)

@@ -134,7 +134,9 @@ void TForm1::LoadMachine()
         FShownTape = std::move(FMachine->Tape);
         FShownPosition = FMachine->Position;
     }
-    FMachine->LoadTape(EditorLines(*memo_tape));
+    TLineList tape = EditorLines(*memo_tape);
+    FMachine->LoadTape(tape);
+    RememberLoadedTexts(program, std::move(tape));
 }
 
 void TForm1::ShowStatus()

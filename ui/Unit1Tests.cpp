@@ -35,11 +35,10 @@ void TForm1::CreateTestsItem()
 
 void TForm1::TestsItemClick()
 {
-    if (!FLastTestFile.isEmpty())
-        OpenD.Remember(FLastTestFile);
-    const auto path = OpenD.Execute(this);
+    const auto path = TestFiles.AskToOpen(this);
     if (!path)
         return;
+    TestFiles.Remember(*path); // proposed again even when broken: the user will mend it
     FLastTestFile = *path;
     RunTestFile();
     FTestWindow->show();

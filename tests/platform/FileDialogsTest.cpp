@@ -23,7 +23,7 @@ static void PrintTo(const TFileDialogChoice& choice, std::ostream* out)
 static void PrintTo(const TFileDialogRequest& request, std::ostream* out)
 {
     *out << (request.Kind == TFileDialogKind::Save ? "save " : "open ") << request.FileName.toStdString() << " | "
-         << request.Filter.toStdString();
+         << request.Filter.toStdString() << " | " << request.Title.toStdString() << " | " << request.Folder.toStdString();
 }
 
 namespace {
@@ -31,35 +31,39 @@ namespace {
 const QString TextFiles = QString::fromUtf8("Text-Dateien (*.txt)");
 const QString AllFiles = QString::fromUtf8("alle Dateien (*)");
 
-TEST(FileDialogs, eachDialogOffersWhatWasLastChosenInIt)
+TEST(FileDialogs, eachKindProposesItsOwnFileAndElseTheLastFolder)
 {
     TFileDialogDouble double_;
-    TFileDialog OpenD(TFileDialogKind::Open, double_);
-    TFileDialog SaveD(TFileDialogKind::Save, double_);
+    TDialogPlace place;
+    TFileDialogs program(double_, place, {"Programm laden", "Programm speichern unter"});
+    TFileDialogs tape(double_, place, {"Band laden", "Band speichern unter"});
 
     double_.Choose("/a/prog.txt", AllFiles);
-    EXPECT_EQ(SaveD.Execute(nullptr), "/a/prog.txt");
-    double_.Choose("/a/prog.txt", AllFiles);
-    EXPECT_EQ(SaveD.Execute(nullptr), "/a/prog.txt"); // the tape, over the program
-    double_.Choose("/b/band.txt", TextFiles);
-    EXPECT_EQ(OpenD.Execute(nullptr), "/b/band.txt");
+    EXPECT_EQ(program.AskToSave(nullptr), "/a/prog.txt");
+    program.Remember("/a/prog.txt");
+    double_.Choose("/b/fehlt.txt", TextFiles);
+    EXPECT_EQ(tape.AskToOpen(nullptr), "/b/fehlt.txt"); // not loaded: nothing to remember but the folder
     double_.Cancel();
-    EXPECT_EQ(SaveD.Execute(nullptr), std::nullopt);
-    double_.Cancel();
-    EXPECT_EQ(OpenD.Execute(nullptr), std::nullopt);
-    SaveD.Execute(nullptr);
-    OpenD.Execute(nullptr);
+    EXPECT_EQ(tape.AskToSave(nullptr), std::nullopt);
+    program.AskToOpen(nullptr);
+    tape.Remember("/c/band.txt");
+    program.AskToSave(nullptr);
+    tape.AskToOpen(nullptr);
 
     using enum TFileDialogKind;
-    // Every save asks before it replaces a file; opening has nothing to ask.
+    const auto request = [](TFileDialogKind kind, QString file, QString filter, const char* title, QString folder) {
+        TFileDialogRequest r{kind, file, filter, kind == Save};
+        r.Title = QString::fromUtf8(title);
+        r.Folder = folder;
+        return r;
+    };
     const std::vector<TFileDialogRequest> expected{
-        {Save, "", "", true},
-        {Save, "/a/prog.txt", AllFiles, true},
-        {Open, "", ""},                      // saving left the open dialog alone
-        {Save, "/a/prog.txt", AllFiles, true}, // and loading the save dialog
-        {Open, "/b/band.txt", TextFiles},
-        {Save, "/a/prog.txt", AllFiles, true}, // cancelling kept what each had
-        {Open, "/b/band.txt", TextFiles},
+        request(Save, "", "", "Programm speichern unter", ""),
+        request(Open, "", AllFiles, "Band laden", "/a"),                    // the program's folder, not its file
+        request(Save, "", TextFiles, "Band speichern unter", "/b"),         // the folder of the last dialog
+        request(Open, "/a/prog.txt", TextFiles, "Programm laden", "/b"),    // saving and loading propose alike
+        request(Save, "/a/prog.txt", TextFiles, "Programm speichern unter", "/c"),
+        request(Open, "/c/band.txt", TextFiles, "Band laden", "/c"),
     };
     EXPECT_EQ(double_.Requests, expected);
 }
@@ -148,6 +152,21 @@ TEST_F(QtFileDialog, offersTheRememberedFileAndAddsTheSuffix)
     EXPECT_EQ(filters, QStringList({TextFiles, AllFiles}));
     EXPECT_EQ(choice, (TFileDialogChoice{Dir.filePath("band.txt"), TextFiles}));
     EXPECT_TRUE(Leftovers.isEmpty()) << Leftovers.join(", ").toStdString();
+}
+
+TEST_F(QtFileDialog, showsItsTitleAndOpensInTheFolderWhenNoFileIsProposed)
+{
+    QString title, folder;
+    TFileDialogRequest request{TFileDialogKind::Open, "", ""};
+    request.Title = "Band laden";
+    request.Folder = Dir.path();
+    Show(request, [&](QFileDialog& dialog) {
+        title = dialog.windowTitle();
+        folder = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    EXPECT_EQ(title, "Band laden");
+    EXPECT_EQ(folder, Dir.path());
 }
 
 TEST_F(QtFileDialog, firstUseOffersTextFiles)

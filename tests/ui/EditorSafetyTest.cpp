@@ -47,6 +47,7 @@ TEST_F(EditorSafety, ctrlZAfterLoadingBringsBackTheReplacedText)
     for (QPlainTextEdit* editor : {form->memo_program, form->memo_tape}) {
         Type(editor, "x");
         const QString typed = editor->toPlainText();
+        boxes.SaveAnswers = {TSaveAnswer::Discard}; // loading over typed text asks first
         dialogs.Choose(file);
         (editor == form->memo_program ? form->MenuItem2 : form->Tapeladen1)->trigger();
         EXPECT_EQ(editor->toPlainText(), "a\nb\n");
@@ -57,6 +58,7 @@ TEST_F(EditorSafety, ctrlZAfterLoadingBringsBackTheReplacedText)
         EXPECT_EQ(editor->toPlainText(), "a\nb\n");
     }
     EXPECT_TRUE(boxes.Shown.empty());
+    EXPECT_EQ(boxes.Questions, std::vector<QString>({ProgramChanged, TapeChanged}));
 }
 
 TEST_F(EditorSafety, closingWithoutChangesAsksNothing)
@@ -71,8 +73,10 @@ TEST_F(EditorSafety, closingWithoutChangesAsksNothing)
     dialogs.Choose(file);
     other->MenuItem1->trigger();
     Type(other->memo_tape, "y");
+    boxes.SaveAnswers = {TSaveAnswer::Discard};
     dialogs.Choose(file);
     other->Tapeladen1->trigger();
+    boxes.Questions.clear(); // the load's own question
     EXPECT_TRUE(other->close());
     EXPECT_TRUE(boxes.Questions.empty());
 }

@@ -92,29 +92,135 @@ TEST_F(FileMenuTest, loadingTakesEveryKindOfFile)
     }
 }
 
-TEST_F(FileMenuTest, savingTheTapeOverTheSavedProgramAsksFirst)
+TEST_F(FileMenuTest, eachEditorsDialogsProposeItsOwnFileAndSayWhichTheyServe)
 {
-    const QString file = Path("prog.txt");
-    dialogs.Choose(file);
+    const QString program = Path("prog.txt"), tape = Path("band.txt");
+    dialogs.Choose(program);
     form->MenuItem1->trigger();
-    ASSERT_EQ(dialogs.Requests.size(), 1u);
-
-    // The save dialog offers the program's file and asks before replacing it; confirmed, the
-    // tape replaces the program.
-    dialogs.Choose(file);
+    dialogs.Choose(tape);
     form->Tapespeichern1->trigger();
-    ASSERT_EQ(dialogs.Requests.size(), 2u);
-    EXPECT_EQ(dialogs.Requests[1].FileName, file);
-    EXPECT_TRUE(dialogs.Requests[1].ConfirmOverwrite);
-    EXPECT_EQ(ReadBytes(file).substr(0, 6), "1\r\n1\r\n");
-    EXPECT_TRUE(boxes.Shown.empty());
-
-    // Loading asks with the open dialog's own memory, which saving left alone.
-    dialogs.Cancel();
     form->MenuItem2->trigger();
-    EXPECT_EQ(dialogs.Requests.back().Kind, TFileDialogKind::Open);
-    EXPECT_EQ(dialogs.Requests.back().FileName, QString());
-    EXPECT_FALSE(dialogs.Requests.back().ConfirmOverwrite);
+    form->Tapeladen1->trigger();
+    form->MenuItem1->trigger();
+    WriteBytes(program, "*a\tx\ty,r\tb\r\n");
+    dialogs.Choose(program);
+    form->MenuItem2->trigger(); // loading names the file as saving does
+    form->Tapespeichern1->trigger();
+
+    // file proposed, title, whether it asks before replacing a file
+    const std::tuple<QString, const char*, bool> expected[] = {
+        {"", "Programm speichern unter", true},
+        {"", "Band speichern unter", true}, // never the program's file
+        {program, "Programm laden", false},
+        {tape, "Band laden", false},
+        {program, "Programm speichern unter", true},
+        {program, "Programm laden", false},
+        {tape, "Band speichern unter", true},
+    };
+    ASSERT_EQ(dialogs.Requests.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        const auto& [file, title, confirm] = expected[i];
+        EXPECT_EQ(dialogs.Requests[i].FileName, file) << i;
+        EXPECT_EQ(dialogs.Requests[i].Title, QString::fromUtf8(title)) << i;
+        EXPECT_EQ(dialogs.Requests[i].ConfirmOverwrite, confirm) << i;
+    }
+    // Before any file, the dialog of the other editor opens in the folder last used.
+    EXPECT_EQ(dialogs.Requests[1].Folder, dir.path());
+    EXPECT_EQ(ReadBytes(program), "*a\tx\ty,r\tb\r\n");
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(FileMenuTest, windowTitleNamesTheProgramsFileAndMarksUnsavedChanges)
+{
+    const QString caption = QString::fromUtf8("Quendal -- Turing Maschinen Simulation v1.0");
+    const QString named = caption + QString::fromUtf8(" \xE2\x80\x93 prog.txt");
+    EXPECT_EQ(form->windowTitle(), caption);
+    QTest::keyClick(form->memo_program, Qt::Key_X);
+    EXPECT_EQ(form->windowTitle(), caption + "*");
+    dialogs.Choose(Path("prog.txt"));
+    form->MenuItem1->trigger();
+    EXPECT_EQ(form->windowTitle(), named);
+    QTest::keyClick(form->memo_tape, Qt::Key_X); // only the program counts
+    EXPECT_EQ(form->windowTitle(), named);
+    QTest::keyClick(form->memo_program, Qt::Key_Y);
+    EXPECT_EQ(form->windowTitle(), named + "*");
+    form->memo_program->undo();
+    EXPECT_EQ(form->windowTitle(), named);
+
+    WriteBytes(Path("zwei.txt"), "*a\tx\ty,r\tb\r\n");
+    dialogs.Choose(Path("zwei.txt"));
+    form->MenuItem2->trigger();
+    EXPECT_EQ(form->windowTitle(), caption + QString::fromUtf8(" \xE2\x80\x93 zwei.txt"));
+}
+
+TEST_F(FileMenuTest, ctrlSSavesToTheProgramsFileAskingOnlyWithoutOneAndCtrlOLoads)
+{
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    const QString program = Path("prog.txt");
+    SetEditorLines(*form->memo_program, {"*a\tx\ty,r\tb"});
+    dialogs.Choose(program);
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    ASSERT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(dialogs.Requests[0].Title, QString::fromUtf8("Programm speichern unter"));
+    EXPECT_EQ(ReadBytes(program), "*a\tx\ty,r\tb");
+
+    QTest::keyClick(form->memo_program, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(form->memo_program, Qt::Key_Z);
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    EXPECT_EQ(dialogs.Requests.size(), 1u);
+    EXPECT_EQ(ReadBytes(program), "*a\tx\ty,r\tbz");
+    EXPECT_FALSE(form->memo_program->document()->isModified());
+
+    QTest::keySequence(form.get(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    ASSERT_EQ(dialogs.Requests.size(), 2u);
+    EXPECT_EQ(dialogs.Requests[1].Kind, TFileDialogKind::Open);
+    EXPECT_EQ(dialogs.Requests[1].FileName, program);
+    EXPECT_TRUE(boxes.Shown.empty());
+}
+
+TEST_F(FileMenuTest, loadingOverUnsavedChangesAsksAsClosingDoes)
+{
+    using enum IMessageBoxes::TSaveAnswer;
+    const QString file = Path("neu.txt");
+    WriteBytes(file, "neu");
+    const struct {
+        bool program;
+        IMessageBoxes::TSaveAnswer answer;
+        bool loads;
+        const char* question;
+    } cases[] = {
+        {true, Cancel, false, "Das Programm wurde ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?"},
+        {true, Discard, true, "Das Programm wurde ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?"},
+        {false, Save, true, "Das Band wurde ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?"},
+        {false, Cancel, false, "Das Band wurde ge\xC3\xA4ndert. Sollen die \xC3\x84nderungen gespeichert werden?"},
+    };
+    for (const auto& c : cases) {
+        TRecordingBoxes asked;
+        TFileDialogDouble files;
+        TForm1 window(asked, files);
+        QPlainTextEdit* editor = c.program ? window.memo_program : window.memo_tape;
+        QTest::keyClick(editor, Qt::Key_X);
+        const QString typed = editor->toPlainText();
+        asked.SaveAnswers = {c.answer};
+        if (c.answer == Save)
+            files.Choose(Path("gesichert.txt"));
+        files.Choose(file);
+        (c.program ? window.MenuItem2 : window.Tapeladen1)->trigger();
+
+        EXPECT_EQ(asked.Questions, std::vector<QString>({QString::fromUtf8(c.question)}));
+        EXPECT_EQ(editor->toPlainText(), c.loads ? QString("neu") : typed);
+        EXPECT_EQ(files.Requests.size(), c.loads ? (c.answer == Save ? 2u : 1u) : 0u);
+        if (c.answer == Save) {
+            EXPECT_EQ(QString::fromStdString(ReadBytes(Path("gesichert.txt"))).replace("\r\n", "\n"), typed);
+        }
+    }
+    // Nothing to lose: no question.
+    dialogs.Choose(file);
+    form->MenuItem2->trigger();
+    EXPECT_TRUE(boxes.Questions.empty());
+    EXPECT_EQ(form->memo_program->toPlainText(), "neu");
 }
 
 TEST_F(FileMenuTest, cancellingChangesNothing)

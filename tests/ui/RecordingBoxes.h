@@ -42,6 +42,24 @@ public:
         TextAnswers.pop_front();
         return true;
     }
+    // Numbers asked for: label, value offered, range; and the answers to give in turn (none: cancel).
+    struct TNumberAsked {
+        QString Label;
+        int Offered, Min, Max;
+        bool operator==(const TNumberAsked&) const = default;
+    };
+    std::vector<TNumberAsked> NumbersAsked;
+    std::deque<int> NumberAnswers;
+
+    bool AskNumber(const QString&, const QString& label, int& value, int min, int max) override
+    {
+        NumbersAsked.push_back({label, value, min, max});
+        if (NumberAnswers.empty())
+            return false;
+        value = NumberAnswers.front();
+        NumberAnswers.pop_front();
+        return true;
+    }
     void ShowError(const QString& text) override { Show(true, text); }
     TSaveAnswer AskToSave(const QString& text) override
     {

@@ -1,6 +1,7 @@
 #include "SampleMachine.h"
 #include "WindowFixture.h"
 
+#include <QAction>
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -19,16 +20,16 @@ protected:
         return path;
     }
 
-    // What the open dialog offers next.
-    QString OfferedToOpen()
+    // What the load and save items of an editor propose next.
+    QString Offered(QAction* item)
     {
         dialogs.Cancel();
-        form->MenuItem2->trigger();
+        item->trigger();
         return dialogs.Requests.back().FileName;
     }
 };
 
-TEST_F(StartFilesTest, bothFilesAreReadLikeTheLoadItemsAndTheOpenDialogOffersTheTape)
+TEST_F(StartFilesTest, bothFilesAreReadLikeTheLoadItemsAndEachEditorsDialogsProposeItsFile)
 {
     const QString program = Write("prog.txt", "*a\tx\t\xFC,r\t#b\r\n");
     const QString tape = Write("band.txt", "\xEF\xBB\xBFx\ry\n");
@@ -37,13 +38,11 @@ TEST_F(StartFilesTest, bothFilesAreReadLikeTheLoadItemsAndTheOpenDialogOffersThe
     EXPECT_EQ(EditorLines(*form->memo_program), TLineList({"*a\tx\t\xC3\xBC,r\t#b"}));
     EXPECT_EQ(EditorLines(*form->memo_tape), TLineList({"x", "y"}));
     EXPECT_TRUE(boxes.Shown.empty());
-    EXPECT_EQ(OfferedToOpen(), tape);
-
-    // Loading never changes what the save dialog offers.
-    dialogs.Cancel();
-    form->MenuItem1->trigger();
-    EXPECT_EQ(dialogs.Requests.back().Kind, TFileDialogKind::Save);
-    EXPECT_EQ(dialogs.Requests.back().FileName, QString());
+    EXPECT_EQ(Offered(form->MenuItem2), program);
+    EXPECT_EQ(Offered(form->MenuItem1), program);
+    EXPECT_EQ(Offered(form->Tapeladen1), tape);
+    EXPECT_EQ(Offered(form->Tapespeichern1), tape);
+    EXPECT_TRUE(form->windowTitle().endsWith(" prog.txt")) << form->windowTitle().toStdString();
 }
 
 TEST_F(StartFilesTest, anEmptyNameKeepsTheSample)
@@ -52,7 +51,8 @@ TEST_F(StartFilesTest, anEmptyNameKeepsTheSample)
     form->LoadStartFiles(program, {});
     EXPECT_EQ(EditorLines(*form->memo_program), TLineList({"*a\tx\ty,r\tb"}));
     EXPECT_EQ(EditorLines(*form->memo_tape), SampleTapeLines());
-    EXPECT_EQ(OfferedToOpen(), program);
+    EXPECT_EQ(Offered(form->MenuItem2), program);
+    EXPECT_EQ(Offered(form->Tapeladen1), QString()); // the sample tape has no file
 
     const QString programText = form->memo_program->toPlainText();
     form->LoadStartFiles({}, {});
@@ -87,7 +87,7 @@ TEST_F(StartFilesTest, aRelativeNameIsOfferedWithItsFolder)
     form->LoadStartFiles({}, QStringLiteral("band.txt"));
     QDir::setCurrent(previous);
     EXPECT_EQ(EditorLines(*form->memo_tape), TLineList({"1"}));
-    EXPECT_EQ(OfferedToOpen(), tape);
+    EXPECT_EQ(Offered(form->Tapeladen1), tape);
 }
 
 } // namespace
