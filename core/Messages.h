@@ -75,6 +75,11 @@ inline constexpr const char* EndlessCells = "%1 Zellen";
 inline constexpr const char* EndlessOneCell = "eine Zelle";
 inline constexpr const char* RunsForever = "l\xC3\xA4uft endlos";
 inline constexpr const char* RunsForeverBecause = "l\xC3\xA4uft endlos: %1";
+// The legend of a run's picture (quendal-run --picture): one line per colour.
+inline constexpr const char* PictureLegendSymbol = "Zeichen %1: %2";
+inline constexpr const char* PictureLegendBlank = "Zeichen %1: %2 (leer)";
+inline constexpr const char* PictureLegendHead = "Kopf: %1";
+inline constexpr const char* PictureLegendMargin = "Rand: %1";
 
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)
