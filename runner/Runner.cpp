@@ -212,10 +212,11 @@ private:
     bool SavePicture(std::unique_ptr<TFastMachine> fresh, const TFastMachine& end, const TEngine* endTape,
                      size_t number)
     {
-        // Every engine draws the same rows (the tests compare them), so the default one draws
-        // them: never much slower than stepping, and far faster where blocks and rules pay.
+        // Every engine draws the same rows (the tests compare them), so stepping, which never
+        // pays, leaves them to the default engine.
+        const TEngineKind engine = FOptions.Engine == TEngineKind::Step ? TEngineKind::Auto : FOptions.Engine;
         const TPictureSettings settings{PicturePath(FOptions, number), FOptions.PictureWidth, FOptions.PictureHeight,
-                                        TEngineKind::Auto};
+                                        engine};
         std::string legend;
         int error = EINTR;
         if (!FInterrupted) {

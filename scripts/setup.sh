@@ -7,8 +7,8 @@ cd "$(dirname "$0")/.."
 mode=${1:-}
 jobs=$(nproc)
 
-# libgraphviz-dev lays out the state diagram window, qt6-svg-dev saves it as SVG.
-packages=(g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
+# libgraphviz-dev lays out the state diagram window, qt6-svg-dev saves it as SVG, libpng-dev writes --picture.
+packages=(g++ make cmake pkg-config libpng-dev qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
 # The installed-tree test validates the desktop entry, the metainfo and the man pages.
 if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db); fi
 missing=()
