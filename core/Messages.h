@@ -108,6 +108,11 @@ inline constexpr const char* ProofWalk =
 inline constexpr const char* ProofMoreCells = " \xE2\x80\xA6 (%1 Zellen)";
 inline constexpr const char* RunsForever = "l\xC3\xA4uft endlos";
 inline constexpr const char* RunsForeverBecause = "l\xC3\xA4uft endlos: %1";
+// The legend of a run's picture (quendal-run --picture): one line per colour.
+inline constexpr const char* PictureLegendSymbol = "Zeichen %1: %2";
+inline constexpr const char* PictureLegendBlank = "Zeichen %1: %2 (leer)";
+inline constexpr const char* PictureLegendHead = "Kopf: %1";
+inline constexpr const char* PictureLegendMargin = "Rand: %1";
 
 // Replaces "%1" in a message template with arg.
 inline std::string Format(const char* text, const std::string& arg)

@@ -4,6 +4,7 @@
 #include "DotReport.h"
 #include "Interrupt.h"
 #include "LongRun.h"
+#include "PictureOut.h"
 #include "ProgramLines.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
@@ -122,10 +123,14 @@ public:
         const std::string* reading = &tapeFile;
         try {
             TTapeCells tape = ReadInputTape(tapeFile, FEnvironment);
+            // The picture runs the tape a second time, from its start.
+            std::optional<TTapeCells> start;
+            if (!FOptions.Picture.empty())
+                start = CopyTape(tape);
             reading = &FOptions.ProgramFile;
             std::unique_ptr<TFastMachine> machine = program.LoadMachine(std::move(tape));
             reading = &tapeFile;
-            return RunLoaded(std::move(machine), tapeFile, number);
+            return RunLoaded(std::move(machine), tapeFile, number, program, start);
         } catch (const TFileError& failure) {
             WriteError(FErr, failure.what());
             return ExitUsage;
@@ -147,7 +152,8 @@ private:
 
     bool Several() const { return FOptions.TapeFiles.size() > 1; }
 
-    int RunLoaded(std::unique_ptr<TFastMachine> machine, const std::string& tapeFile, size_t number)
+    int RunLoaded(std::unique_ptr<TFastMachine> machine, const std::string& tapeFile, size_t number,
+                  TProgramCache& program, std::optional<TTapeCells>& start)
     {
         machine->ShowMessage = [this](const std::string& message) { WriteError(FErr, message); };
         if (Several() && !FOptions.Json) {
@@ -179,6 +185,8 @@ private:
         FOut.flush();
         if (!FOptions.TapeOut.empty() && !SaveTape(*machine, tape.get(), number))
             return ExitUsage;
+        if (start && !SavePicture(program.LoadMachine(std::move(*start)), *machine, tape.get(), number))
+            return ExitUsage;
 
         if (outcome == TRunOutcome::Halted && FOptions.ExpectState && machine->State() != *FOptions.ExpectState)
             return ExitOtherState;
@@ -200,6 +208,33 @@ private:
         if (error != 0)
             WriteError(FErr, TapeOutFailure(path, error));
         return error == 0;
+    }
+
+    // As the tape file: not written after an interrupt, nor when one comes while it is drawn.
+    bool SavePicture(std::unique_ptr<TFastMachine> fresh, const TFastMachine& end, const TEngine* endTape,
+                     size_t number)
+    {
+        // Every engine draws the same rows (the tests compare them), so stepping, which never
+        // pays, leaves them to the default engine.
+        const TEngineKind engine = FOptions.Engine == TEngineKind::Step ? TEngineKind::Auto : FOptions.Engine;
+        const TPictureSettings settings{PicturePath(FOptions, number), FOptions.PictureWidth, FOptions.PictureHeight,
+                                        engine};
+        std::string legend;
+        int error = EINTR;
+        if (!FInterrupted) {
+            const TInterruptsHeld held;
+            error = WritePictureFile(settings, *fresh, end, endTape, [&] {
+                return (FEnvironment.Interrupted && *FEnvironment.Interrupted) || held.Pending();
+            }, &legend);
+        }
+        FInterrupted = FInterrupted || error == EINTR;
+        if (error != 0) {
+            WriteError(FErr, TapeOutFailure(settings.Path, error));
+            return false;
+        }
+        if (FOptions.PictureLegend)
+            FOut << runmsg::Format(runmsg::PictureLegendHeader, settings.Path) << '\n' << legend << std::flush;
+        return true;
     }
 };
 

@@ -29,6 +29,11 @@ inline constexpr const char* Usage =
     "                       muss DATEI {} enthalten, das durch die Nummer des Bandes\n"
     "                       (1, 2, ...) ersetzt wird; eine alte Datei wird erst ersetzt,\n"
     "                       wenn das ganze Band geschrieben ist\n"
+    "  --picture DATEI      das Raum-Zeit-Bild des Laufs als PNG speichern: Zeit nach\n"
+    "                       unten, Band nach rechts, je Zeichen eine Farbe, der Kopf rot;\n"
+    "                       f\xC3\xBCr jedes Verfahren dasselbe Bild; {} wie bei --tape-out\n"
+    "  --picture-size BxH   Breite und H\xC3\xB6he des Bildes in Pixeln (Vorgabe: 800x600)\n"
+    "  --picture-legend     nach dem Ergebnis die Farben des Bildes ausgeben\n"
     "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
     "  --engine step|macro|rules|auto\n"
     "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
@@ -113,6 +118,17 @@ inline constexpr const char* TraceWithDetectLoops =
 inline constexpr const char* MissingFiles = "Es fehlen Dateien: erwartet werden PROGRAMM und BAND.";
 inline constexpr const char* TapeOutNeedsNumber =
     "Bei mehreren B\xC3\xA4ndern muss die Datei von --tape-out {} f\xC3\xBCr die Nummer des Bandes enthalten.";
+inline constexpr const char* PictureNeedsNumber =
+    "Bei mehreren B\xC3\xA4ndern muss die Datei von --picture {} f\xC3\xBCr die Nummer des Bandes enthalten.";
+inline constexpr const char* BadPictureSize =
+    "Ung\xC3\xBCltige Bildgr\xC3\xB6\xC3\x9F" "e \"%1\" f\xC3\xBCr --picture-size: erwartet wird BREITExH\xC3\x96HE mit je 1 bis "
+    "10000 Pixeln, etwa 800x600.";
+inline constexpr const char* PictureOptionsAlone = "--picture-size und --picture-legend gibt es nur mit --picture.";
+inline constexpr const char* PictureUnavailable =
+    "--picture gibt es in dieser Ausgabe von quendal-run nicht: sie wurde ohne libpng gebaut.";
+inline constexpr const char* PictureLegendWithJson =
+    "--picture-legend und --json k\xC3\xB6nnen nicht zusammen verwendet werden.";
+inline constexpr const char* PictureLegendHeader = "Legende von %1:";
 inline constexpr const char* OutputFailed =
     "Die Standardausgabe kann nicht geschrieben werden; die Ausgabe ist unvollst\xC3\xA4ndig.";
 inline constexpr const char* TapeOutInterrupted = "abgebrochen, die Datei bleibt, wie sie war";

@@ -1,5 +1,6 @@
 #include "RunnerOptions.h"
 
+#include "PngFile.h"
 #include "QuendalVersion.h"
 #include "RunnerMessages.h"
 #include "XlsxReport.h"
@@ -33,6 +34,44 @@ bool ParseEngine(const std::string& text, TEngineKind& kind)
 }
 
 constexpr std::string_view StandardInput = "-";
+
+// "WxH", each side 1 to MaxPictureSide pixels.
+bool ParsePictureSize(const std::string& text, int& width, int& height)
+{
+    constexpr int64_t MaxPictureSide = 10'000;
+    const auto x = text.find('x');
+    int64_t w = 0, h = 0;
+    if (x == std::string::npos || !ParseStepLimit(text.substr(0, x), w) || !ParseStepLimit(text.substr(x + 1), h) ||
+        w < 1 || h < 1 || w > MaxPictureSide || h > MaxPictureSide)
+        return false;
+    width = int(w);
+    height = int(h);
+    return true;
+}
+
+// What --picture and its companions need, once every option is read.
+bool CheckPictureOptions(const TRunnerOptions& options, std::string& error)
+{
+    if (options.Picture.empty() && (options.PictureSizeGiven || options.PictureLegend))
+        error = runmsg::PictureOptionsAlone;
+    else if (!options.Picture.empty() && !PngAvailable())
+        error = runmsg::PictureUnavailable;
+    else if (options.PictureLegend && options.Json)
+        error = runmsg::PictureLegendWithJson;
+    else if (options.TapeFiles.size() > 1 && !options.Picture.empty() &&
+             options.Picture.find(TapeNumberMark) == std::string::npos)
+        error = runmsg::PictureNeedsNumber;
+    return error.empty();
+}
+
+std::string NumberedPath(std::string path, size_t number)
+{
+    const std::string text = std::to_string(number);
+    for (size_t at = path.find(TapeNumberMark); at != std::string::npos;
+         at = path.find(TapeNumberMark, at + text.size()))
+        path.replace(at, TapeNumberMark.size(), text);
+    return path;
+}
 
 // "--name=value" written as one argument.
 struct TSplitOption {
@@ -74,7 +113,8 @@ std::optional<TRunnerOptions> ProgramsOnly(TRunnerOptions& options, const std::v
         options.ProgramFiles.insert(options.ProgramFiles.begin(), *options.CheckFile);
         return options;
     }
-    const bool runOptions = options.Trace || options.Progress || options.Rules || !options.TapeOut.empty() || options.ExpectState ||
+    const bool runOptions = options.Trace || options.Progress || options.Rules || !options.TapeOut.empty() ||
+                            !options.Picture.empty() || options.ExpectState ||
                             options.MaxSteps != DefaultMaxSteps || options.Engine != TEngineKind::Auto;
     if (files.empty())
         error = runmsg::TestsMissingPrograms;
@@ -158,6 +198,24 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
                 error = runmsg::Format(runmsg::EmptyFileName, arg);
                 return std::nullopt;
             }
+        } else if (arg == "--picture") {
+            if (!takeValue(options.Picture))
+                return std::nullopt;
+            if (options.Picture.empty()) {
+                error = runmsg::Format(runmsg::EmptyFileName, arg);
+                return std::nullopt;
+            }
+        } else if (arg == "--picture-size") {
+            std::string value;
+            if (!takeValue(value))
+                return std::nullopt;
+            if (!ParsePictureSize(value, options.PictureWidth, options.PictureHeight)) {
+                error = runmsg::Format(runmsg::BadPictureSize, value);
+                return std::nullopt;
+            }
+            options.PictureSizeGiven = true;
+        } else if (arg == "--picture-legend") {
+            options.PictureLegend = true;
         } else if (arg == "--engine") {
             std::string value;
             if (!takeValue(value))
@@ -241,18 +299,14 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
         error = runmsg::TapeOutNeedsNumber;
         return std::nullopt;
     }
+    if (!CheckPictureOptions(options, error))
+        return std::nullopt;
     return options;
 }
 
-std::string TapeOutPath(const TRunnerOptions& options, size_t number)
-{
-    std::string path = options.TapeOut;
-    const std::string text = std::to_string(number);
-    for (size_t at = path.find(TapeNumberMark); at != std::string::npos;
-         at = path.find(TapeNumberMark, at + text.size()))
-        path.replace(at, TapeNumberMark.size(), text);
-    return path;
-}
+std::string TapeOutPath(const TRunnerOptions& options, size_t number) { return NumberedPath(options.TapeOut, number); }
+
+std::string PicturePath(const TRunnerOptions& options, size_t number) { return NumberedPath(options.Picture, number); }
 
 std::string RunnerUsage() { return runmsg::Usage; }
 

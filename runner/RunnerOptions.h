@@ -31,12 +31,18 @@ struct TRunnerOptions {
     std::vector<std::string> ProgramFiles; // with --check or --tests: every program named
     std::optional<std::string> DotFile; // --dot: only this program's state diagram is printed
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
+    std::string Picture; // --picture: a PNG of the run, "{}" as with TapeOut
+    int PictureWidth = 800, PictureHeight = 600;
+    bool PictureSizeGiven = false;
+    bool PictureLegend = false; // print the picture's legend after the report
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;
 };
 
 // Where the final tape of the tape with this 1-based number is saved.
 std::string TapeOutPath(const TRunnerOptions& options, size_t number);
+// Where the picture of the tape with this 1-based number is saved.
+std::string PicturePath(const TRunnerOptions& options, size_t number);
 
 // Parses the command line (without the program name). On bad usage returns
 // nothing and sets error to a German message.

@@ -8,8 +8,8 @@ mode=${1:-}
 jobs=$(nproc)
 
 # libgraphviz-dev lays out the state diagram window, qt6-svg-dev saves it as SVG,
-# libxlsxwriter-dev writes quendal-run --xlsx workbooks.
-packages=(g++ make cmake pkg-config qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev libxlsxwriter-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
+# libxlsxwriter-dev writes quendal-run --xlsx workbooks, libpng-dev its --picture.
+packages=(g++ make cmake pkg-config libpng-dev qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev libxlsxwriter-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
 # The installed-tree test validates the desktop entry, the metainfo and the man pages;
 # the workbook test reads --xlsx output back with openpyxl.
 if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db python3-openpyxl); fi

@@ -1,0 +1,216 @@
+#include "RunPicture.h"
+
+#include "Messages.h"
+#include "RunSlices.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdio>
+
+namespace {
+
+// Okabe and Ito's colours without vermilion, which the head's red would hide,
+// then Tol's muted ones for machines with many symbols.
+constexpr TRgb Palette[] = {{0x00, 0x00, 0x00}, {0xE6, 0x9F, 0x00}, {0x56, 0xB4, 0xE9}, {0x00, 0x9E, 0x73},
+                            {0xF0, 0xE4, 0x42}, {0x00, 0x72, 0xB2}, {0xCC, 0x79, 0xA7}, {0x33, 0x22, 0x88},
+                            {0xDD, 0xCC, 0x77}, {0x88, 0x22, 0x55}, {0x44, 0xAA, 0x99}, {0x99, 0x99, 0x33}};
+
+// A few milliseconds of work at full speed, as quendal-run's slices.
+constexpr int64_t FirstSlice = int64_t(1) << 21;
+
+std::string HexColour(TRgb colour)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02X%02X%02X", colour.R, colour.G, colour.B);
+    return text;
+}
+
+} // namespace
+
+std::vector<uint32_t> SymbolsInOrder(const TFastMachine& machine)
+{
+    std::vector<bool> seen(machine.SymbolCount());
+    std::vector<uint32_t> order;
+    const auto add = [&](uint32_t symbol) {
+        if (!seen[symbol]) {
+            seen[symbol] = true;
+            order.push_back(symbol);
+        }
+    };
+    add(0);
+    machine.ForEachSymbol(add);
+    // A symbol only read never shows, nor what the end state's line (often empty) would write.
+    for (const TFastProgram::TInstructionIds& instruction : machine.Program().Instructions)
+        if (machine.StateName(instruction.State) != machine.EndState())
+            add(instruction.Write);
+    return order;
+}
+
+std::vector<TRgb> SymbolColours(const TFastMachine& machine)
+{
+    const std::vector<uint32_t> order = SymbolsInOrder(machine);
+    std::vector<TRgb> colours(machine.SymbolCount(), BlankColour);
+    for (size_t i = 1; i < order.size(); ++i)
+        colours[order[i]] = Palette[(i - 1) % std::size(Palette)];
+    return colours;
+}
+
+std::string PictureLegend(const TFastMachine& machine)
+{
+    const std::vector<TRgb> colours = SymbolColours(machine);
+    std::string legend;
+    for (const uint32_t symbol : SymbolsInOrder(machine))
+        legend += msg::FormatAll(symbol == 0 ? msg::PictureLegendBlank : msg::PictureLegendSymbol,
+                                 {machine.SymbolName(symbol), HexColour(colours[symbol])}) + '\n';
+    legend += msg::Format(msg::PictureLegendHead, HexColour(HeadColour)) + '\n';
+    legend += msg::Format(msg::PictureLegendMargin, HexColour(MarginColour)) + '\n';
+    return legend;
+}
+
+TPictureGrid::TPictureGrid(int width, int height, int64_t steps, uint64_t cells)
+    : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)), FCells(std::max<uint64_t>(cells, 1))
+{
+    FColumns = int(std::min<uint64_t>(FCells, uint64_t(FWidth)));
+    FBlock = FWidth / FColumns;
+    if (steps < FHeight) {
+        FBand = FHeight / int(steps + 1);
+        for (int64_t step = 0; step <= steps; ++step)
+            FMoments.push_back(step);
+        return;
+    }
+    FBand = 1;
+    // i * steps overflows 64 bits for the longest runs at a few hundred rows.
+    const auto rows = __int128(std::max(FHeight - 1, 1));
+    for (int row = 0; row < FHeight; ++row)
+        FMoments.push_back(int64_t(__int128(row) * steps / rows));
+    assert(std::adjacent_find(FMoments.begin(), FMoments.end(), std::greater_equal<>()) == FMoments.end());
+}
+
+int TPictureGrid::FirstRow(size_t moment) const { return int(moment) * FBand; }
+
+uint64_t TPictureGrid::FirstCell(int64_t column) const { return uint64_t(column) * FCells / uint64_t(FColumns); }
+
+int64_t TPictureGrid::ColumnOf(uint64_t cell) const
+{
+    // The last column whose first cell is not past cell.
+    return int64_t(((cell + 1) * uint64_t(FColumns) - 1) / FCells);
+}
+
+int TPictureGrid::FirstPixel(int column) const { return column * FBlock; }
+
+TPictureCanvas::TPictureCanvas(const TPictureGrid& grid, std::vector<TRgb> colours)
+    : FGrid(grid), FColours(std::move(colours)), FSums(size_t(grid.Columns()))
+{
+    FPixels.resize(size_t(grid.Width()) * size_t(grid.Height()) * 3);
+    for (size_t i = 0; i < FPixels.size(); i += 3) {
+        FPixels[i] = MarginColour.R;
+        FPixels[i + 1] = MarginColour.G;
+        FPixels[i + 2] = MarginColour.B;
+    }
+}
+
+void TPictureCanvas::AddSum(int64_t column, const TSum& sum)
+{
+    TSum& to = FSums[size_t(column)];
+    to.R += sum.R;
+    to.G += sum.G;
+    to.B += sum.B;
+}
+
+// A run covers its columns through sums over its block: a column inside a run of a
+// million equal blocks costs the same as one of a single cell.
+void TPictureCanvas::AddRun(const uint32_t* cells, int cellCount, int64_t repeat)
+{
+    const uint64_t end = FGrid.FirstCell(FGrid.Columns());
+    const uint64_t length = std::min(uint64_t(cellCount) * uint64_t(repeat), end - std::min(FAt, end));
+    if (length == 0)
+        return;
+    FPrefix.assign(size_t(cellCount) + 1, TSum{});
+    for (int i = 0; i < cellCount; ++i) {
+        const TRgb colour = FColours[std::min<size_t>(cells[i], FColours.size() - 1)];
+        FPrefix[size_t(i) + 1] = {FPrefix[size_t(i)].R + colour.R, FPrefix[size_t(i)].G + colour.G,
+                                  FPrefix[size_t(i)].B + colour.B};
+    }
+    const TSum& block = FPrefix.back();
+    const auto upTo = [&](uint64_t count) { // the sum of the run's first count cells
+        const uint64_t whole = count / uint64_t(cellCount);
+        const TSum& part = FPrefix[size_t(count % uint64_t(cellCount))];
+        return TSum{whole * block.R + part.R, whole * block.G + part.G, whole * block.B + part.B};
+    };
+    const uint64_t start = FAt;
+    for (int64_t column = FGrid.ColumnOf(start); FAt < start + length; ++column) {
+        const uint64_t to = std::min(FGrid.FirstCell(column + 1), start + length);
+        const TSum high = upTo(to - start), low = upTo(FAt - start);
+        AddSum(column, {high.R - low.R, high.G - low.G, high.B - low.B});
+        FAt = to;
+    }
+}
+
+void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRunVisit&)>& forEachRun,
+                          int64_t position)
+{
+    std::fill(FSums.begin(), FSums.end(), TSum{});
+    FAt = 0;
+    forEachRun([this](const uint32_t* cells, int cellCount, int64_t repeat) { AddRun(cells, cellCount, repeat); });
+    const uint64_t end = FGrid.FirstCell(FGrid.Columns());
+    const uint32_t blank = 0;
+    if (FAt < end)
+        AddRun(&blank, 1, int64_t(end - FAt));
+
+    const int64_t head = position >= 0 && uint64_t(position) < end ? FGrid.ColumnOf(uint64_t(position)) : -1;
+    const size_t rowBytes = size_t(FGrid.Width()) * 3;
+    uint8_t* const first = FPixels.data() + size_t(FGrid.FirstRow(moment)) * rowBytes;
+    for (int column = 0; column < FGrid.Columns(); ++column) {
+        const uint64_t count = FGrid.FirstCell(column + 1) - FGrid.FirstCell(column);
+        const TSum& sum = FSums[size_t(column)];
+        const auto mean = [count](uint64_t total) { return uint8_t(count == 1 ? total : (total + count / 2) / count); };
+        const TRgb colour = column == head ? HeadColour : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
+        for (int x = FGrid.FirstPixel(column), to = FGrid.FirstPixel(column + 1); x < to; ++x) {
+            first[size_t(x) * 3] = colour.R;
+            first[size_t(x) * 3 + 1] = colour.G;
+            first[size_t(x) * 3 + 2] = colour.B;
+        }
+    }
+    // The band's other rows repeat its first.
+    const int rows = FGrid.FirstRow(moment + 1) - FGrid.FirstRow(moment);
+    for (int row = 1; row < rows; ++row)
+        std::copy(first, first + rowBytes, first + size_t(row) * rowBytes);
+}
+
+uint64_t CellsReached(const TFastMachine& machine, const TEngine* engine)
+{
+    uint64_t length = 0;
+    ForEachTapeRun(machine, engine, [&](const uint32_t*, int cellCount, int64_t repeat) {
+        length += uint64_t(cellCount) * uint64_t(repeat);
+    });
+    // A step grows the tape when it reads a cell, so only the last move can leave the head past its end.
+    return std::max(length, uint64_t(std::max<int64_t>(machine.Position() + 1, 0)));
+}
+
+bool DrawRun(TPictureCanvas& canvas, const TPictureGrid& grid, TFastMachine& fresh, TEngineKind engineKind,
+             const TFastMachine& end, const TEngine* endTape, const std::function<bool()>& stop)
+{
+    const std::vector<int64_t>& moments = grid.Moments();
+    const auto engine = MakeEngine(fresh, engineKind);
+    TRunSlices slices(FirstSlice);
+    for (size_t moment = 0; moment < moments.size(); ++moment) {
+        const int64_t step = moments[moment];
+        // The end is drawn as the run left it, breakpoint or edge of the tape included.
+        if (step >= end.Steps()) {
+            canvas.Draw(moment, [&](const TTapeRunVisit& visit) { ForEachTapeRun(end, endTape, visit); },
+                        end.Position());
+            continue;
+        }
+        while (engine->Steps() < step && !engine->Halted()) {
+            if (stop && stop())
+                return false;
+            engine->Run(slices.Next(engine->Steps(), step));
+            slices.Ran();
+        }
+        assert(engine->Steps() == step);
+        engine->SyncFields();
+        canvas.Draw(moment, [&](const TTapeRunVisit& visit) { ForEachTapeRun(fresh, engine.get(), visit); },
+                    fresh.Position());
+    }
+    return !(stop && stop());
+}
