@@ -139,7 +139,8 @@ bool TRuleEngine::TryRules(int64_t limit)
 
 bool TRuleEngine::Use(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit)
 {
-    if (FStopWhenEndless && rule.Forever && Applications(rule, counts, INT64_MAX) > 0) {
+    // Blanks at a cut stand for cells not taken yet: endless only once the tape's end is taken.
+    if (FStopWhenEndless && rule.Forever && RightTaken() && Applications(rule, counts, INT64_MAX) > 0) {
         ReportEndless(rule);
         return true;
     }
@@ -286,7 +287,7 @@ bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
 bool TRuleEngine::WalksAway()
 {
     // Crossing a blank block in the state it came with, facing nothing but blanks: it does so for ever.
-    if (!FFacingRight || FRight.back().Count < Endless / 2)
+    if (!FFacingRight || FRight.back().Count < Endless / 2 || !RightTaken())
         return false;
     const TMove& move = Find(FState, FRight.back().Block, TSide::Left);
     if (move.Exit != TExit::Right || move.State != FState)
