@@ -5,6 +5,7 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
 inline std::string Named(const char* prefix, size_t number) { return prefix + std::to_string(number); }
 
@@ -62,3 +63,42 @@ inline TLineList ChampionTape(size_t padding)
     return tape;
 }
 
+
+// Machines on a tape far longer than the cells a block engine takes at first.
+struct TLongTapeMachine {
+    const char* Name;
+    TLineList Program, Tape;
+    int64_t Position;
+};
+
+inline std::vector<TLongTapeMachine> LongTapeMachines()
+{
+    std::mt19937 random(99);
+    const auto noise = [&](size_t count) {
+        TLineList cells;
+        for (size_t i = 0; i < count; ++i)
+            cells.push_back(random() % 2 ? "x" : "y");
+        return cells;
+    };
+    // Sweeps between S and E, flipping cells on the way right, amid cells it never visits.
+    TLineList middle = noise(200'000);
+    middle.push_back("S");
+    middle.insert(middle.end(), 50, "0");
+    middle.push_back("E");
+    const TLineList after = noise(200'000);
+    middle.insert(middle.end(), after.begin(), after.end());
+    middle.push_back("_");
+    // Walks left from the middle to <, then right flipping every cell to the end, where it halts.
+    TLineList across = {"<"};
+    const TLineList cells = noise(300'000);
+    across.insert(across.end(), cells.begin(), cells.end());
+    across.push_back("_");
+    return {
+        {"work area amid untouched cells",
+         {"*r\tS\tS,r\tr", "r\t0\t1,r\tr", "r\t1\t0,r\tr", "r\tE\tE,l\tl", "l\t0\t0,l\tl", "l\t1\t1,l\tl", "l\tS\tS,r\tr"},
+         middle, 200'000},
+        {"across from the middle",
+         {"*a\tx\tx,l\ta", "a\ty\ty,l\ta", "a\t<\t<,r\tb", "b\tx\ty,r\tb", "b\ty\tx,r\tb", "b\t_\t_,r\tc"},
+         across, 150'000},
+    };
+}

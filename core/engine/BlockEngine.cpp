@@ -9,6 +9,8 @@ namespace {
 // A move is worked out for at most this many steps; longer stays inside a block
 // are stepped cell by cell, which also catches a machine looping in one block.
 constexpr uint32_t MaxMoveSteps = 1 << 14;
+// Cells either side of the head an engine that runs takes at first.
+constexpr int64_t FirstCells = 1 << 16;
 
 uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
 
@@ -31,7 +33,6 @@ void TBlockEngine::Load()
     FHalted = FMachine.Halted();
     const int64_t position = FMachine.Position();
     const auto length = static_cast<int64_t>(FMachine.TapeSize());
-    FLength = length;
     // A halted machine stays as it is; the machine itself fails or refuses as stepping does.
     if (FHalted || position < 0 || position / FK > FMaxBlock) {
         FHandedOver = true;
@@ -40,20 +41,18 @@ void TBlockEngine::Load()
 
     int64_t blocks = (length + FK - 1) / FK;
     const int64_t head = position / FK;
-    int64_t first = 0;
+    const int64_t window = FirstTaken();
     FTapeBlocks = blocks;
     FLongestBlock = FMaxBlock;
-    if (FTrialWindow > 0) {
-        first = std::max<int64_t>(0, head - FTrialWindow / FK);
-        // Beyond a window that cuts the tape a trial would cross blanks that are not
-        // there: it ends at the cut, until it takes the cells beyond.
-        if (blocks > head + FTrialWindow / FK + 1) {
-            blocks = head + FTrialWindow / FK + 1;
-            FMaxBlock = std::min(FMaxBlock, blocks - first - 1);
-        }
-        FTrialFirst = first;
-        FTrialEnd = blocks;
-    }
+    const int64_t first = std::max<int64_t>(0, std::min(head, blocks) - window);
+    // Beyond the cut the runs end in blanks that stand for cells not taken yet:
+    // moves stop at the cut until they are taken.
+    if (blocks > head + window + 1)
+        blocks = head + window + 1;
+    FTakenFirst = first;
+    FTakenEnd = blocks;
+    FMaxBlock = (blocks < FTapeBlocks ? blocks : FLongestBlock + 1) - first - 1;
+    FLength = length - first * FK;
     for (int64_t block = first; block < std::min(head, blocks); ++block)
         Push(FLeft, LoadBlock(block), 1);
     if (head > blocks)
@@ -67,6 +66,8 @@ void TBlockEngine::Load()
     FOpenOffset = position % FK;
     FOpen = true;
 }
+
+int64_t TBlockEngine::FirstTaken() const { return (FTrialWindow > 0 ? FTrialWindow : FirstCells) / FK; }
 
 uint32_t TBlockEngine::LoadBlock(int64_t block)
 {
@@ -82,32 +83,33 @@ uint32_t TBlockEngine::LoadBlock(int64_t block)
     return FLastLoaded = Intern(FScratch.data());
 }
 
-bool TBlockEngine::ExtendTrialRight()
+bool TBlockEngine::TakeMoreRight()
 {
     // At the cut the head faces only the blanks put beyond it.
-    if (FTrialWindow == 0 || FTrialEnd >= FTapeBlocks || FRight.size() != 1 || FRight.back().Block != FBlanks)
+    if (RightTaken() || FRight.size() != 1 || FRight.back().Block != FBlanks)
         return false;
-    // As many blocks as it has, so a trial over a long tape takes it in a few pieces.
-    const int64_t end = std::min(FTapeBlocks, FTrialEnd + std::max(FTrialWindow / FK, FTrialEnd - FTrialFirst));
-    for (int64_t block = end - 1; block >= FTrialEnd; --block)
+    // As many blocks as it has, so a long tape is taken in a few pieces.
+    const int64_t end = std::min(FTapeBlocks, FTakenEnd + std::max(FirstTaken(), FTakenEnd - FTakenFirst));
+    for (int64_t block = end - 1; block >= FTakenEnd; --block)
         Push(FRight, LoadBlock(block), 1);
-    FWork += (end - FTrialEnd) * FK / CellsPerMove;
-    FTrialEnd = end;
-    FMaxBlock = (end < FTapeBlocks ? end : FLongestBlock + 1) - FTrialFirst - 1;
+    FWork += (end - FTakenEnd) * FK / CellsPerMove;
+    FTakenEnd = end;
+    FMaxBlock = (end < FTapeBlocks ? end : FLongestBlock + 1) - FTakenFirst - 1;
     return true;
 }
 
-bool TBlockEngine::ExtendTrialLeft()
+bool TBlockEngine::TakeMoreLeft()
 {
-    if (FTrialWindow == 0 || FTrialFirst == 0)
+    if (FTakenFirst == 0)
         return false;
-    const int64_t from = std::max<int64_t>(0, FTrialFirst - std::max(FTrialWindow / FK, FTrialEnd - FTrialFirst));
-    for (int64_t block = from; block < FTrialFirst; ++block)
+    const int64_t from = std::max<int64_t>(0, FTakenFirst - std::max(FirstTaken(), FTakenEnd - FTakenFirst));
+    for (int64_t block = from; block < FTakenFirst; ++block)
         Push(FLeft, LoadBlock(block), 1);
-    FWork += (FTrialFirst - from) * FK / CellsPerMove;
-    FLeftBlocks = FTrialFirst - from;
-    FMaxBlock += FTrialFirst - from;
-    FTrialFirst = from;
+    FWork += (FTakenFirst - from) * FK / CellsPerMove;
+    FLeftBlocks = FTakenFirst - from;
+    FMaxBlock += FTakenFirst - from;
+    FLength += (FTakenFirst - from) * FK;
+    FTakenFirst = from;
     return true;
 }
 
@@ -230,7 +232,7 @@ void TBlockEngine::Run(int64_t limit, int64_t maxWork)
 
 void TBlockEngine::MoveRight(int64_t limit)
 {
-    if (FLeftBlocks > FMaxBlock && !ExtendTrialRight()) {
+    if (FLeftBlocks > FMaxBlock && !TakeMoreRight()) {
         FHandedOver = true;
         return;
     }
@@ -349,7 +351,7 @@ void TBlockEngine::Close(std::vector<TRun>& to, bool facingRight)
 
 void TBlockEngine::LeaveOnTheLeft()
 {
-    if (ExtendTrialLeft())
+    if (TakeMoreLeft())
         return;
     FHalted = true;
     FLeftEdge = true;
@@ -389,21 +391,23 @@ const std::string& TBlockEngine::State() const
     return FHandedOver ? FMachine.State() : FMachine.StateName(FState);
 }
 
-template <typename Cell> void TBlockEngine::WriteCells(Cell* cells) const
+template <typename Cell> void TBlockEngine::WriteCells(Cell* all) const
 {
+    Cell* cells = all + Origin();
+    const int64_t length = RunCells();
     int64_t at = 0;
     const auto write = [&](uint32_t block, int64_t count) {
         const uint32_t* content = &FBlockCells[size_t(block) * FK];
-        for (int64_t i = 0; i < count && at < FLength; ++i)
-            for (int j = 0; j < FK && at < FLength; ++j)
+        for (int64_t i = 0; i < count && at < length; ++i)
+            for (int j = 0; j < FK && at < length; ++j)
                 cells[at++] = static_cast<Cell>(content[j]);
     };
     for (const TRun& run : FLeft)
         write(run.Block, run.Count);
     if (FOpen)
-        for (int j = 0; j < FK && at < FLength; ++j)
+        for (int j = 0; j < FK && at < length; ++j)
             cells[at++] = static_cast<Cell>(FOpenCells[size_t(j)]);
-    for (auto run = FRight.rbegin(); run != FRight.rend() && at < FLength; ++run)
+    for (auto run = FRight.rbegin(); run != FRight.rend() && at < length; ++run)
         write(run->Block, run->Count);
 }
 
@@ -414,7 +418,7 @@ TFastMachine::TRunResult TBlockEngine::Fields() const
     result.Steps = FSteps;
     result.Halted = FHalted;
     const int64_t boundary = FLeftBlocks * FK;
-    result.Position = FLeftEdge ? -1 : FOpen ? boundary + FOpenOffset : FFacingRight ? boundary : boundary - 1;
+    result.Position = FLeftEdge ? -1 : Origin() + (FOpen ? boundary + FOpenOffset : FFacingRight ? boundary : boundary - 1);
     return result;
 }
 
@@ -423,7 +427,7 @@ void TBlockEngine::Sync()
     if (FHandedOver || FTrialWindow > 0)
         return;
     const TFastMachine::TRunResult result = Fields();
-    void* cells = FMachine.ResizeTape(uint64_t(FLength));
+    void* cells = FMachine.ResizeTape(uint64_t(Origin() + FLength));
     if (FMachine.CellBytes() == 1)
         WriteCells(static_cast<uint8_t*>(cells));
     else if (FMachine.CellBytes() == 2)
@@ -444,7 +448,18 @@ bool TBlockEngine::ForEachRun(const TTapeRunVisit& visit) const
 {
     if (FHandedOver || FTrialWindow > 0)
         return false;
-    int64_t left = FLength; // cells still to visit; the endless blanks end where stepping stopped growing the tape
+    // The cells not taken are the machine's, as they were.
+    const auto machineCells = [&](int64_t from, int64_t to) {
+        std::vector<uint32_t> piece;
+        for (int64_t cell = from; cell < to; cell += 4096) {
+            piece.clear();
+            for (int64_t c = cell; c < std::min(to, cell + 4096); ++c)
+                piece.push_back(FMachine.Symbol(size_t(c)));
+            visit(piece.data(), int(piece.size()), 1);
+        }
+    };
+    machineCells(0, Origin());
+    int64_t left = RunCells(); // cells still to visit; the endless blanks end where stepping stopped growing the tape
     const auto give = [&](const uint32_t* cells, int64_t count) {
         const int64_t whole = std::min(count, left / FK);
         if (whole > 0) {
@@ -463,5 +478,7 @@ bool TBlockEngine::ForEachRun(const TTapeRunVisit& visit) const
         give(FOpenCells.data(), 1);
     for (auto run = FRight.rbegin(); run != FRight.rend() && left > 0; ++run)
         give(&FBlockCells[size_t(run->Block) * FK], run->Count);
+    if (!RightTaken())
+        machineCells(FTakenEnd * FK, int64_t(FMachine.TapeSize()));
     return true;
 }

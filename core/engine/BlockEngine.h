@@ -16,10 +16,11 @@
 // stepping gives it.
 class TBlockEngine {
 public:
-    // Takes over the machine's fields and tape; the machine stays as it is until Sync.
-    // A trial (trialWindow > 0) takes only that many cells either side of the head,
-    // and more, a window's worth or as many as it has at a time, where it reaches
-    // either end of them; it never syncs: it only measures.
+    // Takes over the machine's fields and the cells of its tape around the head;
+    // where the head reaches either end of them it takes more, as many again as
+    // it has, so a large tape the machine never visits is never read nor kept.
+    // The machine stays as it is until Sync. A trial (trialWindow > 0) starts
+    // with that many cells either side of the head and never syncs: it only measures.
     TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow = 0);
     virtual ~TBlockEngine() = default;
 
@@ -38,7 +39,7 @@ public:
     bool ForEachRun(const TTapeRunVisit& visit) const;
 
     int BlockLength() const { return FK; }
-    // A trial's work counts the cells it takes from the machine's tape: a move costs about as much as this many.
+    // Work counts the cells taken from the machine's tape: a move costs about as much as this many.
     static constexpr int64_t CellsPerMove = 8;
     // Moves made, whole blocks and single steps alike, plus the steps spent working moves out.
     int64_t Work() const { return FWork; }
@@ -96,16 +97,23 @@ protected:
     bool FLeftEdge = false;
     bool FHandedOver = false; // the step engine goes on, on the machine itself
     int64_t FTrialWindow;
-    // A trial's blocks of the machine's tape taken so far, [FTrialFirst, FTrialEnd) of FTapeBlocks.
-    int64_t FTrialFirst = 0, FTrialEnd = 0, FTapeBlocks = 0;
+    // The blocks of the machine's tape taken so far, [FTakenFirst, FTakenEnd) of
+    // FTapeBlocks; FLeftBlocks, FMaxBlock and FLength count from FTakenFirst.
+    int64_t FTakenFirst = 0, FTakenEnd = 0, FTapeBlocks = 0;
     int64_t FLongestBlock = 0; // FMaxBlock of the whole tape
     uint32_t FLastLoaded = UINT32_MAX;
 
     void Load();
     uint32_t LoadBlock(int64_t block);
-    // A trial that reached the end of the cells it took takes the next ones on that side.
-    bool ExtendTrialRight();
-    bool ExtendTrialLeft();
+    // At the end of the cells taken so far, takes the next ones on that side.
+    bool TakeMoreRight();
+    bool TakeMoreLeft();
+    // Whether the blanks right of the runs are the end of the machine's tape, not a cut.
+    bool RightTaken() const { return FTakenEnd >= FTapeBlocks; }
+    int64_t Origin() const { return FTakenFirst * FK; }
+    int64_t FirstTaken() const;
+    // Cells of the engine's runs to write: up to the cut, or the whole length once all is taken.
+    int64_t RunCells() const { return RightTaken() ? FLength : std::min(FLength, FTakenEnd * FK - Origin()); }
     uint32_t Intern(const uint32_t* cells);
     const TMove& Find(uint32_t state, uint32_t block, TSide side);
     TMove Work(uint32_t state, uint32_t block, TSide side);

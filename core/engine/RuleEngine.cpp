@@ -144,7 +144,9 @@ bool TRuleEngine::TryRules(int64_t limit)
 
 bool TRuleEngine::Use(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit)
 {
-    if (FStopWhenEndless && rule.Forever && !rule.Refuted && Applications(rule, counts, INT64_MAX) > 0 && ReportEndless(rule))
+    // Blanks at a cut stand for cells not taken yet: endless only once the tape's end is taken.
+    if (FStopWhenEndless && rule.Forever && !rule.Refuted && RightTaken() && Applications(rule, counts, INT64_MAX) > 0 &&
+        ReportEndless(rule))
         return true;
     return Apply(rule, limit);
 }
@@ -299,7 +301,7 @@ bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
 bool TRuleEngine::WalksAway()
 {
     // Crossing a blank block in the state it came with, facing nothing but blanks: it does so for ever.
-    if (FWalkRefuted || !FFacingRight || FRight.back().Count < Endless / 2)
+    if (FWalkRefuted || !FFacingRight || FRight.back().Count < Endless / 2 || !RightTaken())
         return false;
     const TMove& move = Find(FState, FRight.back().Block, TSide::Left);
     if (move.Exit != TExit::Right || move.State != FState)

@@ -5,6 +5,7 @@
 #include "SampleMachine.h"
 
 #include "MachineFields.h"
+#include "RuleMachines.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,6 @@ void RunStepwise(const TQuendal& machine, int64_t limit, TQuendal& result)
     RunEngine(fast, TEngineKind::Step, limit);
     fast.StoreInto(result);
 }
-
-std::string Named(const char* prefix, size_t number) { return prefix + std::to_string(number); }
 
 struct TRandomMachine {
     TLineList program, tape;
@@ -209,6 +208,32 @@ TEST(MacroEngine, tapeBeyondAddressableCellsIsRefusedAsByStepping)
     TMacroEngine engine(fast);
     EXPECT_THROW(engine.Run(1), TTapeTooLong);
     EXPECT_FALSE(engine.Halted());
+}
+
+TEST(MacroEngine, takesCellsOfALongTapeOnlyAsTheHeadReachesThem)
+{
+    for (const TLongTapeMachine& m : LongTapeMachines()) {
+        TQuendal machine;
+        Load(machine, m.Program, m.Tape);
+        machine.Position = m.Position;
+        for (const int64_t limit : {int64_t(70'001), int64_t(400'003), int64_t(2'000'000)}) {
+            TQuendal expected;
+            RunStepwise(machine, limit, expected);
+            for (const int k : {1, 3}) {
+                const std::string context = std::string(m.Name) + ", limit " + std::to_string(limit) + ", k " + std::to_string(k);
+                TEngineRun run;
+                RunMacro(machine, k, {limit / 3, limit}, run);
+                ExpectSameFields(expected, run.result, context);
+                TFastMachine fast(machine);
+                TMacroEngine rules(fast, k, true);
+                rules.Run(limit);
+                rules.Sync();
+                TQuendal result;
+                fast.StoreInto(result);
+                ExpectSameFields(expected, result, context + ", rules");
+            }
+        }
+    }
 }
 
 TEST(AutoEngine, switchingBetweenStepsAndBlocksEndsExactlyAsStepping)

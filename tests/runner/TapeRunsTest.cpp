@@ -114,6 +114,10 @@ TEST_F(TapeRuns, writeWhatTheSyncedCellsWrite)
         cases.push_back({"seed " + std::to_string(seed), Loaded(program, tape, position), 1 + int(seed % 4),
                          seed % 4 < 2, int64_t(random() % 1'000'000)});
     }
+    for (const TLongTapeMachine& m : LongTapeMachines())
+        for (const int64_t limit : {int64_t(1'000), int64_t(400'003), int64_t(5'000'000)})
+            cases.push_back({std::string(m.Name) + " at " + std::to_string(limit), Loaded(m.Program, m.Tape, m.Position),
+                             1 + int(limit % 3), limit % 2 == 1, limit});
     int fromRuns = 0;
     for (const TCase& c : cases)
         fromRuns += ExpectSameWritten(c);
