@@ -109,6 +109,7 @@ void TRunToEnd::RunEngine(TFastMachine& fast, unsigned run)
     }
     engine->Sync();
     FResult.Endless = engine->NeverHalts();
+    FResult.EndlessProof = engine->NeverHaltsProof();
     if (fast.AtBreakpoint()) {
         fast.PassBreakpoint();
         FResult.BreakpointLine = fast.LastLine();

@@ -26,6 +26,7 @@ struct TRunToEndResult {
     int64_t BreakpointLine = 0;
     // The run stopped because the machine was proven never to halt: what was found.
     std::string Endless;
+    std::string EndlessProof; // and its proof, checked a second time, to check by hand
 };
 
 // Runs a machine with the fast engine on a worker thread until it halts or is

@@ -42,6 +42,9 @@ inline constexpr const char* ToEnd = "Bis &Ende";
 inline constexpr const char* ToEndName = "Bis Ende";
 // Bis Ende stopped because the machine never halts; %1 says why.
 inline constexpr const char* EndlessBox = msg::RunsForeverBecause;
+// The same with the proof, %2: a line of its own in the box, after a semicolon beside the status.
+inline constexpr const char* EndlessBoxProof = "%1\nBeweis: %2";
+inline constexpr const char* EndlessReasonProof = "%1; Beweis: %2";
 inline constexpr const char* RunOutOfMemory =
     "Der Arbeitsspeicher reicht für den Lauf bis zum Ende nicht aus; die Maschine steht, wie sie vor dem Lauf stand";
 inline constexpr const char* RunTapeTooLong =

@@ -79,10 +79,14 @@ void TForm1::ShowRunToEndResult(const TRunToEndResult& result)
             // Paused where the proof was complete: Go On ticks on from there, without proofs.
             but_pause->setText(QString::fromUtf8(ui_text::GoOn));
             // The reason stays beside the status after the box is gone, until the next step.
-            const QString finding = QString::fromStdString(msg::Format(ui_text::EndlessBox, result.Endless));
-            lab_reason->setText(finding);
-            lab_reason->setToolTip(finding);
-            FBoxes.ShowMessage(finding);
+            const std::string finding = msg::Format(ui_text::EndlessBox, result.Endless);
+            const auto withProof = [&](const char* text) {
+                return QString::fromStdString(result.EndlessProof.empty() ? finding
+                                                                          : msg::FormatAll(text, {finding, result.EndlessProof}));
+            };
+            lab_reason->setText(withProof(ui_text::EndlessReasonProof));
+            lab_reason->setToolTip(withProof(ui_text::EndlessReasonProof));
+            FBoxes.ShowMessage(withProof(ui_text::EndlessBoxProof));
         }
         return;
     }

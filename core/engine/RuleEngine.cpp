@@ -22,6 +22,8 @@ constexpr int64_t Huge = int64_t(1) << 40;
 // Shapes are looked at for this many moves at a time; without a rule used, the pause after grows fourfold.
 constexpr int64_t AwakeMoves = 2048;
 constexpr int MaxNaps = 8;
+// The second check of an endless finding lays the tape out as cells, up to this many.
+constexpr int64_t MaxCheckedCells = int64_t(1) << 26;
 
 using TWide = __int128;
 
@@ -260,7 +262,7 @@ int64_t TRuleEngine::Applications(const TRule& rule, const std::vector<int64_t>&
     const auto fits = [&](int64_t n) { return StepsOf(rule, x, n) <= left && FarthestOf(rule, x, n) <= lastCell; };
     int64_t low = 0, high = std::max<int64_t>(most, 0);
     while (low < high) {
-        const int64_t mid = low + (high - low + 1) / 2;
+        const int64_t mid = low + (high - low) / 2 + (high - low) % 2; // rounds up without overflow
         if (fits(mid))
             low = mid;
         else
@@ -308,7 +310,10 @@ bool TRuleEngine::WalksAway()
         return false;
     // Checked as a shift by a block's length with nothing behind it that matters.
     const TShiftCertificate shift{move.Steps, FK, 0};
-    Sync();
+    if (!SyncForCheck()) {
+        FWalkRefuted = true;
+        return false;
+    }
     if (!CheckShift(FMachine, shift)) {
         FWalkRefuted = true;
         PROOF_ASSERT(!"the walk over blanks is refuted by its second check");
@@ -362,13 +367,25 @@ std::vector<TRuleEngine::TRuleUse> TRuleEngine::RulesUsed() const
     return used;
 }
 
+bool TRuleEngine::SyncForCheck()
+{
+    // The check reads the machine's cells; a tape too long to lay out as cells goes unreported, never unchecked.
+    if (FLength > MaxCheckedCells || FHandedOver || FTrialWindow > 0)
+        return false;
+    Sync();
+    return true;
+}
+
 bool TRuleEngine::ReportEndless(const TRule& rule)
 {
     const std::vector<int64_t> counts = WindowCounts();
     TRuleCertificate certificate = Certificate(rule);
     for (size_t v = 0; v < rule.Unknowns.size(); ++v)
         certificate.Values[v] = counts[size_t(rule.Unknowns[v])];
-    Sync();
+    if (!SyncForCheck()) {
+        rule.Refuted = true;
+        return false;
+    }
     if (!CheckRule(FMachine, certificate)) {
         rule.Refuted = true;
         PROOF_ASSERT(!"a rule found endless is refuted by its second check");

@@ -137,6 +137,8 @@ private:
     int64_t Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const;
     // Reports the rule endless if the second check (EndlessCheck.h) confirms it.
     bool ReportEndless(const TRule& rule);
+    // Brings the machine up to date for that check; false where it cannot be.
+    bool SyncForCheck();
     bool WalksAway();
     // The proof's state after each replayed move, checked against the invariants at the top of RuleProof.cpp.
     void CheckProofState(const std::vector<TSymRun>& left, const std::vector<TSymRun>& right, const TRule& rule) const;

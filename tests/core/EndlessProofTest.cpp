@@ -133,9 +133,14 @@ TEST(EndlessProof, everyFindingOnRandomMachinesIsTrueAtEveryBlockLength)
     int endless = 0, halted = 0;
     for (unsigned seed = 0; seed < 160; ++seed) {
         std::mt19937 random(seed * 31 + 5);
-        TLineList tape(random() % 6, "0");
-        tape.push_back("0");
-        const TMachine machine = Loaded(seed % 3 ? RandomProgram(random, 2 + seed % 2) : ChampionMutant(random), tape);
+        // Every other tape has many short runs, so windows are cut on both sides and lengths run out.
+        const size_t symbols = 2 + seed % 2;
+        TLineList tape(1 + random() % (seed % 2 ? 24 : 6), "0");
+        if (seed % 2)
+            for (std::string& cell : tape)
+                cell = std::to_string(random() % symbols);
+        const TMachine machine = Loaded(seed % 3 ? RandomProgram(random, symbols) : ChampionMutant(random), tape,
+                                        int64_t(random() % tape.size()));
         constexpr int64_t Limit = 20'000, Beyond = 200'000;
         const TMachine stepped = Stepped(*machine, Beyond);
         halted += stepped->Halted;

@@ -237,19 +237,20 @@ TEST_F(RunToEndTest, aProvenLoopStopsTheRunWithABoxWhereTheProofIsCompleteAndGoO
 {
     // The bouncer repeats from step 1 on; the checkpoint there sees it again at step 3.
     const QString endless = QString::fromUtf8("l\xC3\xA4uft endlos: Zyklus von 2 Schritten ab Schritt 1");
+    const QString proof = "Zustand \"b\" auf Zelle 1, Zellen 0 bis 1 [00]: nach 2 Schritten wieder genau so";
     UseProgram(Bouncer, BouncerTape);
     QStringList atBox;
     boxes.WhileOpen = [&](const QString&) { atBox = Status(); };
     form->but_toend->click();
-    ASSERT_TRUE(WaitForBoxes(endless, 1, Long));
+    ASSERT_TRUE(WaitForBoxes(endless + "\nBeweis: " + proof, 1, Long));
     ASSERT_TRUE(DeliverQueuedEvents());
-    EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, endless, 0}}));
+    EXPECT_EQ(boxes.Shown, (std::vector<TShownBox>{{false, endless + "\nBeweis: " + proof, 0}}));
     ExpectBouncerAfter(*form->FMachine, 3);
     EXPECT_EQ(atBox, StatusOf(*form->FMachine));
     EXPECT_FALSE(form->FRunToEnd->Running());
     EXPECT_FALSE(form->Timer->Enabled());
     EXPECT_EQ(form->but_pause->text(), "&Go On");
-    EXPECT_EQ(form->lab_reason->text(), endless);
+    EXPECT_EQ(form->lab_reason->text(), endless + "; Beweis: " + proof);
 
     form->edt_interval->setText("1");
     form->but_pause->click();
