@@ -10,7 +10,7 @@ namespace {
 // are stepped cell by cell, which also catches a machine looping in one block.
 constexpr uint32_t MaxMoveSteps = 1 << 14;
 // Cells either side of the head an engine that runs takes at first.
-constexpr int64_t FirstCells = 1 << 16;
+constexpr int64_t FirstCells = 1 << 12;
 
 uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
 
