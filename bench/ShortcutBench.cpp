@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 #include <random>
 #include <string>
 #include <vector>
@@ -81,6 +82,8 @@ std::vector<std::string> Files(const fs::path& dir, const std::string& name, con
 {
     WriteLines(dir / (name + ".txt"), program);
     WriteLines(dir / (name + "-tape.txt"), tape);
+    // A child's peak memory starts from the parent's at the fork: the tape's lines must not count.
+    malloc_trim(0);
     return {(dir / (name + ".txt")).string(), (dir / (name + "-tape.txt")).string()};
 }
 
@@ -142,12 +145,14 @@ TLineList BeforeWall(TLineList work)
 
 void Adversarial(const fs::path& dir)
 {
-    const auto counter = Files(dir, "counter-wall", CounterProgram(), BeforeWall(CounterTape(2000)));
+    std::vector<std::string> counter = Files(dir, "counter-wall", CounterProgram(), BeforeWall(CounterTape(2000)));
+    malloc_trim(0); // the tape's lines are gone only now
     AutoAgainstStep(dir, "binary counter of 2000 digits before 30 M untouched cells, 10^8 steps",
                     {"--max-steps", "100000000", counter[0], counter[1]});
     TLineList bb5Tape = BusyBeaverTape();
     bb5Tape.insert(bb5Tape.end(), 3000, "0");
-    const auto bb5 = Files(dir, "bb5-wall", BusyBeaverProgram(), BeforeWall(bb5Tape));
+    const auto bb5 = Files(dir, "bb5-wall", BusyBeaverProgram(), BeforeWall(std::move(bb5Tape)));
+    malloc_trim(0);
     AutoAgainstStep(dir, "busy beaver 5 before 30 M untouched cells, to its halt", bb5);
     const auto ring = Files(dir, "ring", RingProgram(64), {"0", "0"});
     AutoAgainstStep(dir, "a ring of 32 states inside one cell pair, 10^9 steps", {"--max-steps", "1000000000", ring[0], ring[1]});
