@@ -139,7 +139,7 @@ public:
     void act_gotolineClick();
 
     // Loads the files named on the command line (an empty name keeps the sample) as the
-    // load items do, a failure in the error box; the open dialog then offers the last one.
+    // load items do, a failure in the error box; each editor's dialogs then propose its file.
     void LoadStartFiles(const QString& programFile, const QString& tapeFile);
 
     std::unique_ptr<TQuendal> FMachine;
@@ -178,11 +178,12 @@ private:
     // The client of a window of the designed outside size: smaller by the frame once it is known.
     QSize FDesignedClientSize{696, 476};
     void ShowCaretPosition();
-    // What Start or Reset last loaded, to tell whether the editors still hold it.
-    TLineList FLoadedProgram, FLoadedTape;
+    // Fingerprints of what Start or Reset last loaded, to tell whether the editors still hold it:
+    // a copy of the text would double a long tape's memory.
+    size_t FLoadedProgram = 0, FLoadedTape = 0;
     QTimer* FChangedCheck;
     void CreateChangedNote();
-    void RememberLoadedTexts(TLineList program, TLineList tape);
+    void RememberLoadedTexts(const TLineList& program, const TLineList& tape);
     void ShowChangedNote();
     QLabel* NewLabel(const char* text, int left, int top, bool bold = false, bool underline = false);
     QPushButton* NewButton(const char* text, int left, bool bold);

@@ -8,6 +8,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <functional>
+#include <string>
+
 void TForm1::CreateChangedNote()
 {
     const QString text = QString::fromUtf8(ui_text::ChangedNote);
@@ -31,10 +34,20 @@ void TForm1::CreateChangedNote()
         connect(editor, &QPlainTextEdit::textChanged, FChangedCheck, qOverload<>(&QTimer::start));
 }
 
-void TForm1::RememberLoadedTexts(TLineList program, TLineList tape)
+namespace {
+size_t Fingerprint(const TLineList& lines)
 {
-    FLoadedProgram = std::move(program);
-    FLoadedTape = std::move(tape);
+    size_t print = lines.size();
+    for (const std::string& line : lines)
+        print = (print * 1099511628211u) ^ std::hash<std::string>{}(line);
+    return print;
+}
+} // namespace
+
+void TForm1::RememberLoadedTexts(const TLineList& program, const TLineList& tape)
+{
+    FLoadedProgram = Fingerprint(program);
+    FLoadedTape = Fingerprint(tape);
     ShowChangedNote();
 }
 
@@ -42,8 +55,8 @@ void TForm1::ShowChangedNote()
 {
     FChangedCheck->stop();
     // Before the first load the machine runs nothing, which the halt reason says.
-    const bool program = FMachineLoaded && EditorLines(*memo_program) != FLoadedProgram;
-    const bool tape = FMachineLoaded && EditorLines(*memo_tape) != FLoadedTape;
+    const bool program = FMachineLoaded && Fingerprint(EditorLines(*memo_program)) != FLoadedProgram;
+    const bool tape = FMachineLoaded && Fingerprint(EditorLines(*memo_tape)) != FLoadedTape;
     lab_changed->setVisible(program || tape);
     FDiagram->ShowOlderProgramNote(program);
 }

@@ -134,9 +134,9 @@ void TForm1::LoadMachine()
         FShownTape = std::move(FMachine->Tape);
         FShownPosition = FMachine->Position;
     }
-    TLineList tape = EditorLines(*memo_tape);
+    const TLineList tape = EditorLines(*memo_tape);
     FMachine->LoadTape(tape);
-    RememberLoadedTexts(program, std::move(tape));
+    RememberLoadedTexts(program, tape);
 }
 
 void TForm1::ShowStatus()
