@@ -183,11 +183,14 @@ bool CheckRule(const TFastMachine& machine, const TRuleCertificate& rule)
             if (rest) {
                 if (std::any_of(run.Cells.begin(), run.Cells.end(), [](uint32_t c) { return c != 0; }) || !BlankFrom(machine, at))
                     return false;
-            } else if (count < 1 || !OnTape(machine, run.Cells, count, at, rightwards)) {
-                return false;
+                side.insert(side.begin(), TRun{run.Cells, 0, -1, true});
+                break; // nothing comes after the rest of the tape
             }
+            // A run longer than the tape cannot lie on it, and its cells are not counted past the largest number.
+            if (count < 1 || count > int64_t(machine.TapeSize()) || !OnTape(machine, run.Cells, count, at, rightwards))
+                return false;
             at += rightwards ? count * k : -count * k;
-            side.insert(side.begin(), rest ? TRun{run.Cells, 0, -1, true} : TRun{run.Cells, run.Count, run.Unknown, false});
+            side.insert(side.begin(), TRun{run.Cells, run.Count, run.Unknown, false});
         }
         return rightwards || !rule.LeftWhole || at == 0;
     };
