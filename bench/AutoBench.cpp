@@ -183,14 +183,7 @@ int main(int argc, char** argv)
 {
     const fs::path dir = fs::temp_directory_path() / ("quendal-auto-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const auto wanted = [&](const char* name) {
-        if (argc < 2)
-            return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::strcmp(argv[i], name) == 0)
-                return true;
-        return false;
-    };
+    const auto wanted = [&](const char* name) { return Wanted(argc, argv, name); };
     int status = 0;
     if (wanted("start"))
         status |= Start(dir);

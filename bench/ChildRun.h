@@ -4,6 +4,7 @@
 // each side of a comparison is measured as a whole process of its own.
 
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -11,6 +12,17 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+// A benchmark named on the command line runs; with no names, every one does.
+inline bool Wanted(int argc, char** argv, const char* name)
+{
+    if (argc < 2)
+        return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], name) == 0)
+            return true;
+    return false;
+}
 
 struct TChildResult {
     double Seconds = 0;    // wall-clock time

@@ -201,14 +201,7 @@ int main(int argc, char** argv)
 {
     const fs::path dir = fs::temp_directory_path() / ("quendal-shortcut-" + std::to_string(getpid()));
     fs::create_directories(dir);
-    const auto wanted = [&](const char* name) {
-        if (argc < 2)
-            return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::strcmp(argv[i], name) == 0)
-                return true;
-        return false;
-    };
+    const auto wanted = [&](const char* name) { return Wanted(argc, argv, name); };
     if (wanted("bouncers"))
         Bouncers(dir);
     if (wanted("champions"))

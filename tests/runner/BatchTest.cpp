@@ -14,15 +14,6 @@ namespace {
 // Steps back and forth between two cells for ever.
 const char* Pendulum = "*a\t0\t0,r\tb\nb\t0\t0,l\ta\n";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // An output another thread may watch while the run writes to it.
 class TWatchedOutput : public std::streambuf {
 public:

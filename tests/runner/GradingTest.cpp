@@ -15,15 +15,6 @@ const char* Increment = "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\tc\nc\t1\t0,l\tc
 const char* NoCarry = "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\tc\nc\t1\t0,l\tc\n#halt\t\t\t\n";
 const char* Cases = "; binary plus one\n0111\tBand=1000\tEndzustand\n0\tBand=1\n\n1\tkein Endzustand\tZustand=c\tPosition=-1\n";
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 class Grading : public Runner {
 protected:
     std::string good, bad, cases;

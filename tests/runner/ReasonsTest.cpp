@@ -7,15 +7,6 @@
 
 namespace {
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 std::string LineStarting(const std::string& text, const std::string& start)
 {
     for (const std::string& line : Lines(text))

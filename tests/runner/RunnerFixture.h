@@ -35,6 +35,15 @@ inline std::string ReadBytes(const fs::path& path)
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+inline std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
 class Runner : public testing::Test {
 protected:
     fs::path dir = fs::temp_directory_path() / ("quendal-runner-" + std::to_string(::getpid()));
