@@ -86,6 +86,8 @@ bool TRuleEngine::Awake()
 
 int TRuleEngine::LeftWindow() const { return static_cast<int>(std::min<size_t>(FLeft.size(), Window)); }
 int TRuleEngine::RightWindow() const { return static_cast<int>(std::min<size_t>(FRight.size(), Window)); }
+bool TRuleEngine::LeftWhole() const { return size_t(LeftWindow()) == FLeft.size() && FTakenFirst == 0; }
+bool TRuleEngine::RightWhole() const { return size_t(RightWindow()) == FRight.size() && RightTaken(); }
 
 uint64_t TRuleEngine::ShapeKey(std::vector<uint32_t>& shape) const
 {
@@ -94,7 +96,7 @@ uint64_t TRuleEngine::ShapeKey(std::vector<uint32_t>& shape) const
     shape.push_back(FState);
     // Whether a side of the window is the whole tape is part of what a proof assumes.
     shape.push_back(uint32_t(FFacingRight) | uint32_t(lw) << 1 | uint32_t(rw) << 8 |
-                    uint32_t(size_t(lw) == FLeft.size()) << 16 | uint32_t(size_t(rw) == FRight.size()) << 17);
+                    uint32_t(LeftWhole()) << 16 | uint32_t(RightWhole()) << 17);
     for (size_t i = FLeft.size() - size_t(lw); i < FLeft.size(); ++i)
         shape.push_back(FLeft[i].Block);
     for (size_t i = FRight.size() - size_t(rw); i < FRight.size(); ++i)
@@ -203,7 +205,7 @@ const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<
 
 bool TRuleEngine::Holds(const TRule& rule, const std::vector<int64_t>& counts, TValues& x) const
 {
-    if (rule.LeftWhole != (size_t(LeftWindow()) == FLeft.size()) || rule.RightWhole != (size_t(RightWindow()) == FRight.size()))
+    if (rule.LeftWhole != LeftWhole() || rule.RightWhole != RightWhole())
         return false;
     for (size_t i = 0; i < counts.size(); ++i)
         if (rule.Constants[i] >= 0 && rule.Constants[i] != counts[i])

@@ -117,6 +117,9 @@ private:
     // The window: the nearest runs on each side, nearest last, as FLeft and FRight keep them.
     int LeftWindow() const;
     int RightWindow() const;
+    // Whether that side of the window is the whole tape: all its runs, and no cells beyond them not taken yet.
+    bool LeftWhole() const;
+    bool RightWhole() const;
     uint64_t ShapeKey(std::vector<uint32_t>& shape) const;
     std::vector<int64_t> WindowCounts() const;
     // Whether shapes are looked at now: less and less often while no rule is used.

@@ -46,8 +46,11 @@ bool TRuleEngine::Prove(const std::vector<int64_t>& before, int64_t moves, TRule
     const std::vector<int64_t> now = WindowCounts();
     if (before.size() != now.size())
         return false;
-    const bool leftWhole = size_t(lw) == FLeft.size();
-    const bool rightWhole = size_t(rw) == FRight.size();
+    // Blanks at a cut stand for cells not taken yet, not for the tape's end: no proof may read them.
+    if (size_t(rw) == FRight.size() && !RightTaken())
+        return false;
+    const bool leftWhole = LeftWhole();
+    const bool rightWhole = RightWhole();
     rule.LeftWhole = leftWhole;
     rule.RightWhole = rightWhole;
     rule.Moves = moves;
