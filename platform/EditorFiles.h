@@ -5,7 +5,7 @@
 //   editor->setPlainText(LoadEditorText(path));       // only when it differs from toPlainText()
 //   SaveEditorText(path, editor->toPlainText());
 //
-// Both throw TFileError (core/TextFile.h) with a German message naming the file;
+// Both throw TFileError (core/files/TextFile.h) with a German message naming the file;
 // the editor's text is untouched then, and a failed save leaves the old file as it was.
 
 #include "TextFile.h"

@@ -13,7 +13,7 @@ struct TPictureSettings {
     TEngineKind Engine = TEngineKind::Auto;
 };
 
-// Saves the space-time picture of a run as a PNG (core/RunPicture.h) with its legend
+// Saves the space-time picture of a run as a PNG (core/insight/RunPicture.h) with its legend
 // in a text chunk, whole or not at all. fresh stands where the run started and is run
 // again; end and endTape are where the run ended (endTape null where the engine keeps no
 // tape). legend, if given, gets the legend. Returns 0 or the errno value of the failure,
