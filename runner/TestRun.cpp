@@ -2,6 +2,7 @@
 
 #include "CsvText.h"
 #include "GradeRows.h"
+#include "HtmlReport.h"
 #include "Interrupt.h"
 #include "JsonText.h"
 #include "RunReport.h"
@@ -38,6 +39,14 @@ public:
     {
         if (FOptions.Csv)
             WriteCsvRow(FOut, GradeHeader());
+        FPage.TestFile = BytesToUtf8(*FOptions.TestsFile);
+        FPage.Date = TodayText();
+    }
+
+    void Begin(const TProgramEntry& entry)
+    {
+        if (!FOptions.HtmlFile.empty())
+            FPage.Programs.push_back({BytesToUtf8(entry.File), 0, 0, 0, !entry.Program, entry.Error, entry.Check, {}, 0});
     }
 
     void Case(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result)
@@ -50,6 +59,8 @@ public:
         else if (!result.Passed)
             FOut << entry.File << ": " << FailureText(number, test, result) << '\n';
         Keep(std::move(row));
+        if (!FOptions.HtmlFile.empty() && !result.Passed)
+            FPage.AddFailure({number, test, result, std::nullopt});
     }
 
     // A program that could not be read fails every case, in one row of its own.
@@ -65,11 +76,17 @@ public:
                  << msg::TestUnreadable << ")\n";
         Keep(std::move(row));
         FPrograms.push_back({BytesToUtf8(entry.File), 0, cases, true});
+        if (!FOptions.HtmlFile.empty())
+            FPage.Programs.back().Total = cases;
     }
 
     void Summary(const TProgramEntry& entry, size_t passed, size_t done, size_t total)
     {
         FPrograms.push_back({BytesToUtf8(entry.File), passed, total, false});
+        if (!FOptions.HtmlFile.empty()) {
+            FPage.Programs.back().Passed = passed;
+            FPage.Programs.back().Total = total;
+        }
         if (FOptions.Csv || FOptions.Json)
             return;
         FOut << msg::FormatAll(done < total ? runmsg::TestsInterrupted : runmsg::TestsSummary,
@@ -90,9 +107,21 @@ public:
         return error == 0;
     }
 
+    // --html; false after writing why not to err.
+    bool SavePage(std::ostream& err) const
+    {
+        if (FOptions.HtmlFile.empty())
+            return true;
+        const int error = WriteHtmlReport(FOptions.HtmlFile, FPage);
+        if (error != 0)
+            WriteError(err, TapeOutFailure(FOptions.HtmlFile, error));
+        return error == 0;
+    }
+
 private:
     const TRunnerOptions& FOptions;
     std::ostream& FOut;
+    TClassReport FPage; // only for --html
     std::vector<TGradeRow> FRows; // only for a workbook
     std::vector<TProgramGrade> FPrograms;
 
@@ -243,6 +272,7 @@ int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, 
     TTestReport report(options, out);
     bool anyFailed = false;
     for (const TProgramEntry& entry : programs) {
+        report.Begin(entry);
         if (!entry.Program) {
             report.Unreadable(entry, cases->size());
             anyFailed = anyFailed || !cases->empty();
@@ -263,6 +293,8 @@ int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, 
         anyFailed = anyFailed || passed < cases->size();
     }
     if (!report.SaveWorkbook(err))
+        status = std::max(status, ExitUsage);
+    if (!report.SavePage(err))
         status = std::max(status, ExitUsage);
     return status != 0 ? status : anyFailed ? ExitFailed : 0;
 }
