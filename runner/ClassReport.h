@@ -1,13 +1,14 @@
 #pragma once
 
 #include "GradeRows.h"
+#include "ModelGrading.h"
 #include "TestCase.h"
 
 #include <optional>
 #include <string>
 #include <vector>
 
-// A failed case as the class report shows it: the case, the student's run and, where the
+// A failed case as the class report shows it: the case, the program's run and, where the
 // expectation came from a model solution, the model's run.
 struct TReportCase {
     size_t Number = 0; // 1-based, in the order of the test file
@@ -23,7 +24,7 @@ struct TReportProgram {
     bool Unreadable = false;
     std::string Error; // why it could not be read
     TCheckSummary Check;
-    // The failed cases in the order of the test file, so the shortest counterexample comes first;
+    // The counterexample first, then the other failed cases in the order of the test file;
     // only the first MaxKeptFailures are kept, FailureCount counts them all.
     std::vector<TReportCase> Failures;
     size_t FailureCount = 0;
@@ -36,10 +37,15 @@ struct TClassReport {
     std::string TestFile; // UTF-8, as named on the command line
     std::string Date;     // as shown, "17.12.2026"
     std::vector<TReportProgram> Programs;
-
-    // Keeps a failed case of the last program (see TReportProgram::Failures).
-    void AddFailure(TReportCase failure);
 };
+
+// A graded program's part of the report. The counterexample is the outcome's (the shortest
+// generated word that failed), else the first written case that failed.
+TReportProgram ReportProgram(const std::string& name, const TCheckSummary& check, const std::vector<TTestCase>& cases,
+                             const TProgramOutcome& outcome);
+
+// A program that could not be read: it fails every case.
+TReportProgram UnreadableProgram(const std::string& name, const std::string& error, size_t cases);
 
 // Today's date as the page shows it.
 std::string TodayText();

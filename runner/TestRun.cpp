@@ -43,10 +43,11 @@ public:
         FPage.Date = TodayText();
     }
 
-    void Begin(const TProgramEntry& entry)
+    // The cases every following program runs on.
+    void Begin(const std::vector<TTestCase>& cases)
     {
-        if (!FOptions.HtmlFile.empty())
-            FPage.Programs.push_back({BytesToUtf8(entry.File), 0, 0, 0, !entry.Program, entry.Error, entry.Check, {}, 0});
+        FCases = &cases;
+        FOutcome = {};
     }
 
     void Case(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result)
@@ -59,8 +60,8 @@ public:
         else if (!result.Passed)
             FOut << entry.File << ": " << FailureText(number, test, result) << '\n';
         Keep(std::move(row));
-        if (!FOptions.HtmlFile.empty() && !result.Passed)
-            FPage.AddFailure({number, test, result, std::nullopt});
+        if (!FOptions.HtmlFile.empty())
+            FOutcome.Add(*FCases, result);
     }
 
     // A program that could not be read fails every case, in one row of its own.
@@ -77,15 +78,15 @@ public:
         Keep(std::move(row));
         FPrograms.push_back({BytesToUtf8(entry.File), 0, cases, true});
         if (!FOptions.HtmlFile.empty())
-            FPage.Programs.back().Total = cases;
+            FPage.Programs.push_back(UnreadableProgram(BytesToUtf8(entry.File), entry.Error, cases));
     }
 
     void Summary(const TProgramEntry& entry, size_t passed, size_t done, size_t total)
     {
         FPrograms.push_back({BytesToUtf8(entry.File), passed, total, false});
         if (!FOptions.HtmlFile.empty()) {
-            FPage.Programs.back().Passed = passed;
-            FPage.Programs.back().Total = total;
+            FPage.Programs.push_back(ReportProgram(BytesToUtf8(entry.File), entry.Check, *FCases, FOutcome));
+            FOutcome = {};
         }
         if (FOptions.Csv || FOptions.Json)
             return;
@@ -122,6 +123,8 @@ private:
     const TRunnerOptions& FOptions;
     std::ostream& FOut;
     TClassReport FPage; // only for --html
+    const std::vector<TTestCase>* FCases = nullptr;
+    TProgramOutcome FOutcome; // the current program's, only for --html
     std::vector<TGradeRow> FRows; // only for a workbook
     std::vector<TProgramGrade> FPrograms;
 
@@ -270,9 +273,9 @@ int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, 
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
 
     TTestReport report(options, out);
+    report.Begin(*cases);
     bool anyFailed = false;
     for (const TProgramEntry& entry : programs) {
-        report.Begin(entry);
         if (!entry.Program) {
             report.Unreadable(entry, cases->size());
             anyFailed = anyFailed || !cases->empty();

@@ -46,7 +46,14 @@ TTestCase Case(int64_t line, std::vector<std::string> cells, std::vector<TExpect
     return test;
 }
 
+TCaseResult Failed(TCaseResult run)
+{
+    run.Passed = false;
+    return run;
+}
+
 // A class whose names, symbols and states are all things a page must not take as markup.
+// The second program fails a written case and two generated words, the shorter one third.
 TClassReport HostileClass()
 {
     const std::string evil = "<script>alert('x')</script>&\"";
@@ -54,18 +61,31 @@ TClassReport HostileClass()
     report.TestFile = "tests <&>.txt";
     report.Date = "17.12.2026";
 
-    TReportProgram right{"right.txt", 4, 4, 0, false, {}, {}, {}, 0};
-    TReportProgram wrong{evil + ".txt", 1, 4, 1, false, {}, {true, 2, "Zustand <q> unerreichbar"}, {}, 0};
-    TReportProgram unreadable{"gone.txt", 0, 4, 0, true, "Die Datei <gone.txt> fehlt", {}, {}, 0};
-    report.Programs = {right, wrong};
+    std::vector<TTestCase> cases = {Case(3, {"0"}, {{TExpectation::TKind::Tape, "Band=1", {"1"}, {}, 0}}),
+                                    Case(5, {"a", "a", "a"}), Case(5, {"a", "<b>"}), Case(5, {"b", "b"}), Case(5, {})};
+    for (size_t i = 1; i < cases.size(); ++i) {
+        cases[i].Generated = true;
+        cases[i].Model = std::make_shared<TCaseResult>(Ended({"a", "<b>"}, "q\"", 1, THaltReason::EndState));
+    }
+    TCaseResult passed = Ended({}, "q", 0, THaltReason::EndState);
+    passed.Passed = true;
+    TCaseResult undecided;
+    undecided.StepLimit = undecided.Undecided = true;
 
-    // Model and student disagree on the tape and the reason, agree on the state.
-    TReportCase first{2, Case(5, {"a", "<b>"}), Ended({"a", "<b>"}, "q\"", 1, THaltReason::EndState), {}};
-    first.Student = Ended({"<b>"}, "q\"", 3, THaltReason::NoInstruction);
-    first.Model = Ended({"a", "<b>"}, "q\"", 1, THaltReason::EndState);
-    report.AddFailure(first);
-    report.AddFailure({3, Case(5, {"a", "a", "a"}), Ended({}, evil, 0, THaltReason::NoInstruction), std::nullopt});
-    report.Programs.push_back(unreadable);
+    TProgramOutcome right;
+    for (size_t i = 0; i < cases.size(); ++i)
+        right.Add(cases, passed);
+    // Model and student disagree on the tape, the position and the reason, agree on the state.
+    TProgramOutcome wrong;
+    wrong.Add(cases, Failed(Ended({"0"}, "c", 0, THaltReason::NoInstruction)));
+    wrong.Add(cases, Failed(Ended({}, evil, 0, THaltReason::NoInstruction)));
+    wrong.Add(cases, Failed(Ended({"<b>"}, "q\"", 3, THaltReason::NoInstruction)));
+    wrong.Add(cases, undecided);
+    wrong.Add(cases, passed);
+
+    report.Programs = {ReportProgram("right.txt", {}, cases, right),
+                       ReportProgram(evil + ".txt", {true, 2, "Zustand <q> unerreichbar"}, cases, wrong),
+                       UnreadableProgram("gone.txt", "Die Datei <gone.txt> fehlt", cases.size())};
     return report;
 }
 
@@ -110,11 +130,11 @@ TEST(HtmlPage, oneRowAndOneSectionPerProgramWithBarAndNotes)
     EXPECT_EQ(Count(page, "<section id=\"p"), 3u);
     for (const char* anchor : {"href=\"#p1\"", "href=\"#p2\"", "href=\"#p3\"", "id=\"p1\"", "id=\"p2\"", "id=\"p3\""})
         EXPECT_EQ(Count(page, anchor), 1u) << anchor;
-    // 1 of 4 passed and 1 undecided: a quarter green, a quarter grey.
+    // 1 of 5 passed and 1 undecided: a fifth green, a fifth grey.
     const std::string second = Between(body, "href=\"#p2\"", "</tr>");
-    EXPECT_NE(second.find("class=\"passed\" style=\"width:25.00%\""), std::string::npos) << second;
-    EXPECT_NE(second.find("class=\"undecided\" style=\"width:25.00%\""), std::string::npos) << second;
-    EXPECT_NE(second.find("1 von 4, 1 unentschieden"), std::string::npos) << second;
+    EXPECT_NE(second.find("class=\"passed\" style=\"width:20.00%\""), std::string::npos) << second;
+    EXPECT_NE(second.find("class=\"undecided\" style=\"width:20.00%\""), std::string::npos) << second;
+    EXPECT_NE(second.find("1 von 5, 1 unentschieden"), std::string::npos) << second;
     EXPECT_NE(second.find("--check warnt: Zustand &lt;q&gt; unerreichbar"), std::string::npos) << second;
     const std::string third = Between(body, "href=\"#p3\"", "</tr>");
     EXPECT_NE(third.find("nicht lesbar"), std::string::npos) << third;
@@ -126,7 +146,7 @@ TEST(HtmlPage, counterexampleSetsModelBesideStudentAndFoldsTheRest)
 {
     const std::string section = Between(HtmlReportText(HostileClass()), "id=\"p2\"", "</section>");
     EXPECT_NE(section.find("<h3>Gegenbeispiel</h3>"), std::string::npos);
-    EXPECT_NE(section.find("Fall 2, Zeile 5 der Testdatei"), std::string::npos);
+    EXPECT_NE(section.find("Fall 3, Zeile 5 der Testdatei"), std::string::npos) << "the shortest generated word";
     EXPECT_NE(section.find("<th scope=\"col\">Musterl\xC3\xB6sung</th><th scope=\"col\">Abgabe</th>"),
               std::string::npos);
     const auto row = [&](const std::string& label) { return Between(section, "<th scope=\"row\">" + label + "</th>", "</tr>"); };
@@ -140,19 +160,21 @@ TEST(HtmlPage, counterexampleSetsModelBesideStudentAndFoldsTheRest)
     EXPECT_NE(studentTape.find("<span class=\"cell blank head\" title=\"Kopf\">_</span></span>"), std::string::npos)
         << studentTape;
     const std::string folded = Between(section, "<details>", "</details>");
-    EXPECT_NE(folded.find("<summary>1 weitere nicht bestandene F\xC3\xA4lle</summary>"), std::string::npos) << folded;
-    EXPECT_NE(folded.find("Fall 3: Eingabe aaa"), std::string::npos) << folded;
+    EXPECT_NE(folded.find("<summary>2 weitere nicht bestandene F\xC3\xA4lle</summary>"), std::string::npos) << folded;
+    EXPECT_LT(folded.find("Fall 1: Eingabe 0"), folded.find("Fall 2: Eingabe aaa")) << folded;
 }
 
 TEST(HtmlPage, withoutModelTheWrittenExpectationsStandBesideTheRun)
 {
-    TClassReport report;
-    report.Programs.push_back({"p.txt", 0, 1, 0, false, {}, {}, {}, 0});
     TExpectation tape{TExpectation::TKind::Tape, "Band=10", {"1", "0"}, {}, 0};
     TExpectation end{TExpectation::TKind::EndState, "Endzustand", {}, {}, 0};
+    const std::vector<TTestCase> cases = {Case(2, {"1"}, {tape, end})};
     TCaseResult student = Ended({"1", "1"}, "c", 1, THaltReason::NoInstruction);
     student.Held = {false, false};
-    report.AddFailure({1, Case(2, {"1"}, {tape, end}), student, std::nullopt});
+    TProgramOutcome outcome;
+    outcome.Add(cases, student);
+    TClassReport report;
+    report.Programs = {ReportProgram("p.txt", {}, cases, outcome)};
     const std::string section = Between(HtmlReportText(report), "id=\"p1\"", "</section>");
     EXPECT_NE(section.find("<th scope=\"col\">Erwartet</th>"), std::string::npos);
     EXPECT_NE(Between(section, ">Grund</th><td>", "</td>").find("Endzustand"), std::string::npos);
@@ -161,10 +183,12 @@ TEST(HtmlPage, withoutModelTheWrittenExpectationsStandBesideTheRun)
 
 TEST(HtmlPage, keepsTheFirstFailuresAndCountsTheRest)
 {
+    const std::vector<TTestCase> cases(MaxKeptFailures + 5, Case(1, {"a"}));
+    TProgramOutcome outcome;
+    for (size_t i = 0; i < cases.size(); ++i)
+        outcome.Add(cases, Ended({}, "q", 0, THaltReason::NoInstruction));
     TClassReport report;
-    report.Programs.push_back({"p.txt", 0, MaxKeptFailures + 5, 0, false, {}, {}, {}, 0});
-    for (size_t i = 1; i <= MaxKeptFailures + 5; ++i)
-        report.AddFailure({i, Case(1, {"a"}), Ended({}, "q", 0, THaltReason::NoInstruction), std::nullopt});
+    report.Programs = {ReportProgram("p.txt", {}, cases, outcome)};
     EXPECT_EQ(report.Programs[0].Failures.size(), MaxKeptFailures);
     const std::string folded = Between(HtmlReportText(report), "<details>", "</details>");
     EXPECT_NE(folded.find(std::to_string(MaxKeptFailures + 4) + " weitere"), std::string::npos);
