@@ -23,6 +23,7 @@ thead th { border-bottom: 2px solid #888; }
 thead th button { font: inherit; font-weight: bold; border: 0; background: none; padding: 0; cursor: pointer; }
 thead th[aria-sort=ascending] button::after { content: " \25B2"; }
 thead th[aria-sort=descending] button::after { content: " \25BC"; }
+td.share { white-space: nowrap; }
 .bar { display: inline-block; width: 10em; height: 0.9em; background: #d9534f; border-radius: 2px; overflow: hidden; vertical-align: middle; margin-right: 0.5em; }
 .bar span { display: block; float: left; height: 100%; }
 .bar .passed { background: #3c9a4a; }
@@ -107,7 +108,9 @@ std::string Percent(size_t part, size_t whole)
 
 void WriteBar(std::ostream& out, const TReportProgram& program)
 {
-    std::string label = runmsg::FormatAll(runmsg::HtmlPassedOf, {Num(program.Passed), Num(program.Total)});
+    // As the text report counts: the undecided cases are named apart, not among the M of "N von M".
+    std::string label =
+        runmsg::FormatAll(runmsg::HtmlPassedOf, {Num(program.Passed), Num(program.Total - program.Undecided)});
     if (program.Undecided > 0)
         label += ", " + runmsg::Format(runmsg::HtmlUndecided, Num(program.Undecided));
     out << "<span class=\"bar" << (program.Total == 0 ? " empty" : "") << "\" aria-hidden=\"true\">";
@@ -135,7 +138,7 @@ void WriteTable(std::ostream& out, const TClassReport& report)
         const TReportProgram& program = report.Programs[i];
         const int notes = int(program.Unreadable) + int(program.Check.Warned);
         out << "<tr><td data-sort=\"" << E(program.Name) << "\"><a href=\"#p" << i + 1 << "\">" << E(program.Name)
-            << "</a></td><td data-sort=\"" << Share(program) << "\">";
+            << "</a></td><td class=\"share\" data-sort=\"" << Share(program) << "\">";
         WriteBar(out, program);
         out << "</td><td data-sort=\"" << notes << "\">";
         WriteNotes(out, program);
@@ -271,7 +274,9 @@ void WriteOtherFailures(std::ostream& out, const TReportProgram& program)
 {
     if (program.FailureCount < 2)
         return;
-    out << "<details>\n<summary>" << E(runmsg::Format(runmsg::HtmlMoreFailures, Num(program.FailureCount - 1)))
+    const size_t more = program.FailureCount - 1;
+    out << "<details>\n<summary>"
+        << E(more == 1 ? std::string(runmsg::HtmlOneMoreFailure) : runmsg::Format(runmsg::HtmlMoreFailures, Num(more)))
         << "</summary>\n<ul>\n";
     for (size_t i = 1; i < program.Failures.size(); ++i) {
         const TReportCase& failure = program.Failures[i];

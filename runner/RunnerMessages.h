@@ -202,6 +202,7 @@ inline constexpr const char* HtmlModel = "Musterl\xC3\xB6sung";
 inline constexpr const char* HtmlExpected = "Erwartet";
 inline constexpr const char* HtmlStudent = "Abgabe";
 inline constexpr const char* HtmlAllPassed = "Alle F\xC3\xA4lle bestanden.";
+inline constexpr const char* HtmlOneMoreFailure = "1 weiterer nicht bestandener Fall";
 inline constexpr const char* HtmlMoreFailures = "%1 weitere nicht bestandene F\xC3\xA4lle";
 inline constexpr const char* HtmlNotKept = "\xE2\x80\xA6 und %1 weitere";
 inline constexpr const char* HtmlRowState = "Zustand";

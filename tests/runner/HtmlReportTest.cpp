@@ -134,7 +134,7 @@ TEST(HtmlPage, oneRowAndOneSectionPerProgramWithBarAndNotes)
     const std::string second = Between(body, "href=\"#p2\"", "</tr>");
     EXPECT_NE(second.find("class=\"passed\" style=\"width:20.00%\""), std::string::npos) << second;
     EXPECT_NE(second.find("class=\"undecided\" style=\"width:20.00%\""), std::string::npos) << second;
-    EXPECT_NE(second.find("1 von 5, 1 unentschieden"), std::string::npos) << second;
+    EXPECT_NE(second.find("1 von 4, 1 unentschieden"), std::string::npos) << second;
     EXPECT_NE(second.find("--check warnt: Zustand &lt;q&gt; unerreichbar"), std::string::npos) << second;
     const std::string third = Between(body, "href=\"#p3\"", "</tr>");
     EXPECT_NE(third.find("nicht lesbar"), std::string::npos) << third;
