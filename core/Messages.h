@@ -224,4 +224,13 @@ inline constexpr const char* TestNoModel = "W\xC3\xB6rter ohne Musterl\xC3\xB6su
 inline constexpr const char* TestModelUnreadable = "Die Musterl\xC3\xB6sung kann nicht gelesen werden: %1";
 inline constexpr const char* TestModelFails = "Die Musterl\xC3\xB6sung \"%1\" besteht diesen Fall nicht: %2";
 inline constexpr const char* TestUndecided = "unentschieden";
+// The columns that a results table adds when the test file names a model solution.
+inline constexpr const char* ColumnModel = "Musterl\xC3\xB6sung";
+inline constexpr const char* ColumnModelReason = "Musterl\xC3\xB6sung: Grund";
+inline constexpr const char* ColumnModelSteps = "Musterl\xC3\xB6sung: Schritte";
+inline constexpr const char* ColumnModelTape = "Musterl\xC3\xB6sung: Band";
+inline constexpr const char* ColumnModelState = "Musterl\xC3\xB6sung: Zustand";
+inline constexpr const char* ColumnModelPosition = "Musterl\xC3\xB6sung: Position";
+inline constexpr const char* ColumnCounterexample = "Gegenbeispiel";
+inline constexpr const char* CounterexampleMark = "ja";
 } // namespace msg

@@ -244,15 +244,15 @@ void WriteSides(std::ostream& out, const TReportCase& failure)
     const TSide left = failure.Model ? ModelSide(*failure.Model, failure.Student, failure.Test.Blank)
                                      : ExpectedSide(failure.Test, failure.Student);
     out << "<table class=\"sides\">\n<thead><tr><th></th><th scope=\"col\">"
-        << E(failure.Model ? runmsg::HtmlModel : runmsg::HtmlExpected) << "</th><th scope=\"col\">"
+        << E(failure.Model ? msg::ColumnModel : runmsg::HtmlExpected) << "</th><th scope=\"col\">"
         << E(runmsg::HtmlStudent) << "</th></tr></thead>\n<tbody>\n";
     const auto row = [&](const char* label, const std::string& expected, const std::string& got, bool differs) {
         out << "<tr><th scope=\"row\">" << E(label) << "</th><td>" << expected << "</td><td"
             << (differs ? " class=\"differs\"" : "") << '>' << got << "</td></tr>\n";
     };
     row(msg::ColumnTape, left.Tape, student.Tape, left.TapeDiffers);
-    row(runmsg::HtmlRowState, left.State, student.State, left.StateDiffers);
-    row(runmsg::HtmlRowPosition, left.Position, student.Position, left.PositionDiffers);
+    row(msg::CompareState, left.State, student.State, left.StateDiffers);
+    row(msg::ComparePosition, left.Position, student.Position, left.PositionDiffers);
     row(msg::ColumnSteps, left.Steps, student.Steps, false);
     row(msg::ColumnReason, left.Reason, student.Reason, left.ReasonDiffers);
     out << "</tbody>\n</table>\n";
@@ -260,7 +260,7 @@ void WriteSides(std::ostream& out, const TReportCase& failure)
 
 void WriteCounterexample(std::ostream& out, const TReportCase& failure)
 {
-    out << "<h3>" << E(runmsg::HtmlCounterexample) << "</h3>\n<p>"
+    out << "<h3>" << E(msg::ColumnCounterexample) << "</h3>\n<p>"
         << E(runmsg::FormatAll(runmsg::HtmlCaseAt, {Num(failure.Number), std::to_string(failure.Test.Line)})) << ", "
         << E(msg::ColumnInput) << ": ";
     WriteTape(out, failure.Test.Cells, failure.Test.Blank, std::nullopt);
