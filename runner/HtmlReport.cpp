@@ -227,25 +227,31 @@ TSide ExpectedSide(const TTestCase& test, const TCaseResult& student)
     return side;
 }
 
-TSide ModelSide(const TCaseResult& model, const TCaseResult& student, const std::string& blank)
+// Only the fields the test file compares ("Vergleich:") can differ; a model that halts where the
+// program does not (or the other way round) always differs in the reason.
+TSide ModelSide(const TTestCase& test, const TCaseResult& model, const TCaseResult& student)
 {
-    TSide side = RunSide(model, blank);
-    side.TapeDiffers = model.Tape != student.Tape;
-    side.StateDiffers = model.State != student.State;
-    side.PositionDiffers = model.Position != student.Position;
-    side.ReasonDiffers = model.Reason != student.Reason || model.StepLimit != student.StepLimit ||
-                         model.Endless.empty() != student.Endless.empty();
+    const auto compared = [&](TCompareField field) {
+        return std::find(test.Compare.begin(), test.Compare.end(), field) != test.Compare.end();
+    };
+    TSide side = RunSide(model, test.Blank);
+    side.TapeDiffers = compared(TCompareField::Tape) && model.Tape != student.Tape;
+    side.StateDiffers = compared(TCompareField::State) && model.State != student.State;
+    side.PositionDiffers = compared(TCompareField::Position) && model.Position != student.Position;
+    const bool endStates = (model.Reason == THaltReason::EndState) != (student.Reason == THaltReason::EndState);
+    side.ReasonDiffers = model.Halted() != student.Halted() || (compared(TCompareField::EndState) && endStates) ||
+                         (compared(TCompareField::Reason) && model.Reason != student.Reason);
     return side;
 }
 
 void WriteSides(std::ostream& out, const TReportCase& failure)
 {
     const TSide student = RunSide(failure.Student, failure.Test.Blank);
-    const TSide left = failure.Model ? ModelSide(*failure.Model, failure.Student, failure.Test.Blank)
+    const TSide left = failure.Model ? ModelSide(failure.Test, *failure.Model, failure.Student)
                                      : ExpectedSide(failure.Test, failure.Student);
     out << "<table class=\"sides\">\n<thead><tr><th></th><th scope=\"col\">"
         << E(failure.Model ? msg::ColumnModel : runmsg::HtmlExpected) << "</th><th scope=\"col\">"
-        << E(runmsg::HtmlStudent) << "</th></tr></thead>\n<tbody>\n";
+        << E(msg::ColumnProgram) << "</th></tr></thead>\n<tbody>\n";
     const auto row = [&](const char* label, const std::string& expected, const std::string& got, bool differs) {
         out << "<tr><th scope=\"row\">" << E(label) << "</th><td>" << expected << "</td><td"
             << (differs ? " class=\"differs\"" : "") << '>' << got << "</td></tr>\n";

@@ -203,7 +203,6 @@ inline constexpr const char* HtmlUndecided = "%1 unentschieden";
 inline constexpr const char* HtmlCheckWarned = "--check warnt: %1";
 inline constexpr const char* HtmlCaseAt = "Fall %1, Zeile %2 der Testdatei";
 inline constexpr const char* HtmlExpected = "Erwartet";
-inline constexpr const char* HtmlStudent = "Abgabe";
 inline constexpr const char* HtmlAllPassed = "Alle F\xC3\xA4lle bestanden.";
 inline constexpr const char* HtmlOneMoreFailure = "1 weiterer nicht bestandener Fall";
 inline constexpr const char* HtmlMoreFailures = "%1 weitere nicht bestandene F\xC3\xA4lle";

@@ -65,6 +65,7 @@ TClassReport HostileClass()
                                     Case(5, {"a", "a", "a"}), Case(5, {"a", "<b>"}), Case(5, {"b", "b"}), Case(5, {})};
     for (size_t i = 1; i < cases.size(); ++i) {
         cases[i].Generated = true;
+        cases[i].Compare = {TCompareField::Tape, TCompareField::EndState, TCompareField::Position};
         cases[i].Model = std::make_shared<TCaseResult>(Ended({"a", "<b>"}, "q\"", 1, THaltReason::EndState));
     }
     TCaseResult passed = Ended({}, "q", 0, THaltReason::EndState);
@@ -75,11 +76,11 @@ TClassReport HostileClass()
     TProgramOutcome right;
     for (size_t i = 0; i < cases.size(); ++i)
         right.Add(cases, passed);
-    // Model and student disagree on the tape, the position and the reason, agree on the state.
+    // Model and student disagree on every field; the state is not compared.
     TProgramOutcome wrong;
     wrong.Add(cases, Failed(Ended({"0"}, "c", 0, THaltReason::NoInstruction)));
     wrong.Add(cases, Failed(Ended({}, evil, 0, THaltReason::NoInstruction)));
-    wrong.Add(cases, Failed(Ended({"<b>"}, "q\"", 3, THaltReason::NoInstruction)));
+    wrong.Add(cases, Failed(Ended({"<b>"}, "r", 3, THaltReason::NoInstruction)));
     wrong.Add(cases, undecided);
     wrong.Add(cases, passed);
 
@@ -147,11 +148,11 @@ TEST(HtmlPage, counterexampleSetsModelBesideStudentAndFoldsTheRest)
     const std::string section = Between(HtmlReportText(HostileClass()), "id=\"p2\"", "</section>");
     EXPECT_NE(section.find("<h3>Gegenbeispiel</h3>"), std::string::npos);
     EXPECT_NE(section.find("Fall 3, Zeile 5 der Testdatei"), std::string::npos) << "the shortest generated word";
-    EXPECT_NE(section.find("<th scope=\"col\">Musterl\xC3\xB6sung</th><th scope=\"col\">Abgabe</th>"),
+    EXPECT_NE(section.find("<th scope=\"col\">Musterl\xC3\xB6sung</th><th scope=\"col\">Programm</th>"),
               std::string::npos);
     const auto row = [&](const std::string& label) { return Between(section, "<th scope=\"row\">" + label + "</th>", "</tr>"); };
     EXPECT_NE(row("Band").find("class=\"differs\""), std::string::npos);
-    EXPECT_EQ(row("Zustand").find("class=\"differs\""), std::string::npos) << "both end in the same state";
+    EXPECT_EQ(row("Zustand").find("class=\"differs\""), std::string::npos) << "not compared";
     EXPECT_NE(row("Position").find("class=\"differs\""), std::string::npos);
     EXPECT_NE(row("Grund").find("class=\"differs\""), std::string::npos);
     // The student's tape as cells with the head on the blank past its end (position 3 of a one-cell tape).
@@ -230,6 +231,23 @@ TEST_F(HtmlOption, writesThePageBesideTheUsualReport)
     const std::string section = Between(text, "id=\"p2\"", "</section>");
     EXPECT_NE(section.find("Fall 1, Zeile 1 der Testdatei"), std::string::npos) << section;
     EXPECT_NE(section.find("<summary>2 weitere"), std::string::npos) << section;
+}
+
+TEST_F(HtmlOption, showsTheShortestWordAgainstTheModelAsTheCounterexample)
+{
+    const RunResult run = RunWith({"--tests", Examples + "/palindrome-model-tests.txt", "--html", page,
+                                   Examples + "/palindrome-program.txt", Examples + "/palindrome-handin.txt"});
+    EXPECT_EQ(run.status, 4) << run.err;
+    const std::string text = ReadBytes(page);
+    EXPECT_NE(Between(text, "id=\"p1\"", "</section>").find("Alle F\xC3\xA4lle bestanden."), std::string::npos);
+    // The hand-in answers J for "ba": the first word of length 2 where it differs from the model.
+    const std::string section = Between(text, "id=\"p2\"", "</section>");
+    const size_t at = section.find("Eingabe: ");
+    ASSERT_NE(at, std::string::npos) << section;
+    EXPECT_EQ(section.substr(at, 93), "Eingabe: <span class=\"tape\"><span class=\"cell\">b</span><span class=\"cell\">a</span></span></p>");
+    const std::string band = Between(section, ">Band</th>", "</tr>");
+    EXPECT_NE(band.find(">N</span>"), std::string::npos) << band;
+    EXPECT_NE(Between(band, "class=\"differs\">", "</td>").find(">J</span>"), std::string::npos) << band;
 }
 
 TEST_F(HtmlOption, replacesAnOldPageWholeOrNotAtAll)
