@@ -49,6 +49,8 @@ details li { font-family: "DejaVu Sans Mono", monospace; font-size: 90%; }
   .hint { display: none; }
   thead th button::after { content: none !important; }
   tr { page-break-inside: avoid; }
+  /* Folded failures print unfolded, with or without the script that opens them. */
+  details::details-content { content-visibility: visible; display: block; }
   a { color: inherit; text-decoration: none; }
 }
 )";

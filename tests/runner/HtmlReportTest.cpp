@@ -277,6 +277,19 @@ TEST_F(HtmlOption, replacesAnOldPageWholeOrNotAtAll)
     EXPECT_FALSE(fs::exists(dir / "no"));
 }
 
+// The page as Debian's headless chromium leaves it once loaded and its scripts have run.
+std::string Dom(const std::string& page)
+{
+    const std::string dom = page + ".dom";
+    TChild browser;
+    browser.Program = "/usr/bin/chromium";
+    browser.Out = dom;
+    browser.Args = {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                    "--user-data-dir=" + page + ".profile", "--dump-dom", "file://" + page};
+    EXPECT_EQ(browser.Run(), 0);
+    return ReadBytes(dom);
+}
+
 // Debian's chromium reads the page as a browser does: the script runs and gives every
 // header a button, and the hostile names stay text.
 TEST_F(HtmlOption, chromiumRunsTheScriptAndShowsNamesAsText)
@@ -287,19 +300,34 @@ TEST_F(HtmlOption, chromiumRunsTheScriptAndShowsNamesAsText)
     {
         std::ofstream(page, std::ios::binary) << HtmlReportText(HostileClass());
     }
-    const std::string dom = (dir / "dom.html").string();
-    TChild browser;
-    browser.Program = chromium;
-    browser.Out = dom;
-    browser.Args = {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                    "--user-data-dir=" + (dir / "profile").string(), "--dump-dom", "file://" + page};
-    ASSERT_EQ(browser.Run(), 0);
-    const std::string text = ReadBytes(dom);
+    const std::string text = Dom(page);
     const std::string head = Between(text, "<thead>", "</thead>");
     EXPECT_EQ(Count(head, "<button type=\"button\">"), 3u) << head;
     EXPECT_EQ(Count(text, "<script"), 1u);
     EXPECT_NE(text.find("&lt;script&gt;alert('x')&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(text.find("<script>alert"), std::string::npos);
     EXPECT_EQ(text.find("id=\"sort-hint\" hidden"), std::string::npos) << "the script showed the hint";
+}
+
+// Clicks on the headers, as a user would, and the order of the programs after each.
+TEST_F(HtmlOption, chromiumSortsTheTableByTheClickedHeader)
+{
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    const char* clicks = R"(<script>
+var orders = [];
+function click(column) {
+  document.querySelectorAll('#programs thead th button')[column].click();
+  orders.push(Array.prototype.map.call(document.querySelectorAll('#programs tbody a'),
+                                       function (a) { return a.getAttribute('href'); }).join(' '));
+}
+click(1); click(1); click(0); click(2);
+document.body.setAttribute('data-orders', orders.join(','));
+</script>)";
+    std::ofstream(page, std::ios::binary) << HtmlReportText(HostileClass()) << clicks;
+    // By share passed: gone.txt (unreadable) below the hostile name's 1 of 4, right.txt all; by name "<"
+    // comes first; by notes right.txt has none, and the others keep their order.
+    EXPECT_NE(Dom(page).find("data-orders=\"#p3 #p2 #p1,#p1 #p2 #p3,#p2 #p3 #p1,#p1 #p2 #p3\""), std::string::npos);
 }
 
 } // namespace
