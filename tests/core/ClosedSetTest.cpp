@@ -85,6 +85,12 @@ TEST(ClosedSet, countersAreEndlessAndCountersThatHaltAreNot)
          {"p", "p", "$", "_"}, true},
         {"counter before a wall", Counter(), {"$", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "#", "_"}, false},
         {"counter that overflows into a symbol without instruction", Counter("2,l\tb"), {"$", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0", "_"}, false},
+        // Each of these halts, and each would be a false finding if the search dropped what it assumes:
+        // that the wall stays, that a blank written between digits may be read by the return.
+        {"counter that marks its wall on the first return", [] { auto p = Counter(); p.back() = "b\t$\t%,r\tc"; return p; }(),
+         {"$", "_"}, false},
+        {"counter that leaves a blank between digits",
+         [] { auto p = Counter("_,r\tn"); p.push_back("n\t_\t1,l\tb"); return p; }(), {"$", "_"}, false},
         {"counter whose return overruns the wall", [] { auto p = Counter(); p.back() = "b\t$\t$,l\tb"; return p; }(),
          {"$", "_"}, false},
     };
