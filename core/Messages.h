@@ -215,6 +215,8 @@ inline constexpr const char* TestBadRandomWords =
 inline constexpr const char* TestBadAlphabet =
     "Das Alphabet \"%1\" ist leer oder nennt ein Zeichen zweimal";
 inline constexpr const char* TestTooManyWords = "Mehr als %1 W\xC3\xB6rter: die Testdatei wird zu gro\xC3\x9F";
+inline constexpr const char* TestWordsTooLong = "W\xC3\xB6rter l\xC3\xA4nger als %1 Zeichen: so lange erzeugt Quendal keine";
+inline constexpr const char* TestTooManyCells = "Mehr als %1 Zeichen in den W\xC3\xB6rtern: die Testdatei wird zu gro\xC3\x9F";
 inline constexpr const char* TestBadSeed = "Ung\xC3\xBCltige Saat \"%1\": erwartet wird eine ganze Zahl ab 0";
 inline constexpr const char* TestBadCompare =
     "Unbekannter Vergleich \"%1\" (m\xC3\xB6glich: Band, Endzustand, Zustand, Position, Grund)";
