@@ -183,4 +183,9 @@ inline constexpr const char* ColumnCases = "F\xC3\xA4lle";
 inline constexpr const char* SheetPrograms = "Programme";
 inline constexpr const char* ColumnPassed = "Bestanden";
 inline constexpr const char* ColumnUnreadable = "Nicht lesbar";
+inline constexpr const char* ColumnUndecided = "Unentschieden";
+// --tests with a model solution: the shortest counterexample beside the model's run.
+inline constexpr const char* TestsCounterexample = "%1: Gegenbeispiel, Fall %2: Eingabe %3";
+inline constexpr const char* TestsOtherFailures = "%1: %2 weitere Fehler";
+inline constexpr const char* TestsUndecided = " (%1 unentschieden)";
 } // namespace runmsg
