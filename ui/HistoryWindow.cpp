@@ -75,19 +75,22 @@ void THistoryWindow::CreateControls()
     connect(FStepField, &QLineEdit::returnPressed, this, [this] { GoToTypedStep(); });
     FStatus->setAccessibleName(Text(ui_text::HistoryStatusName));
     FStatus->setTextFormat(Qt::PlainText);
-    // A long status must not widen the window.
+    // A long status wraps instead of widening the window.
+    FStatus->setWordWrap(true);
     FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    FStatus->setContentsMargins(6, 0, 6, 4);
 
     auto* row = new QHBoxLayout;
-    row->setContentsMargins(6, 4, 6, 4);
+    row->setContentsMargins(6, 4, 6, 2);
     row->addWidget(label);
     row->addWidget(FStepField);
-    row->addWidget(FStatus, 1);
+    row->addStretch(1);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(FView, 1);
     column->addLayout(row);
+    column->addWidget(FStatus);
     setTabOrder(FView, FStepField);
 }
 
