@@ -79,6 +79,9 @@ void THistoryWindow::CreateControls()
     FStatus->setWordWrap(true);
     FStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     FStatus->setContentsMargins(6, 0, 6, 4);
+    FStatus->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Two lines always: a status of another length must not resize the picture.
+    FStatus->setFixedHeight(2 * FStatus->fontMetrics().lineSpacing() + 4);
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(6, 4, 6, 2);

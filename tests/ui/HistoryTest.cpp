@@ -284,7 +284,7 @@ TEST_F(HistoryTest, aBandOrCtrlWheelEnlargesStepsAndCtrl0ShowsTheWholeRunAgain)
     EXPECT_TRUE(WaitForPicture(0, 37));
 }
 
-TEST_F(HistoryTest, savedPictureHasThePixelsOfQuendalRunsPictureOfTheSameSize)
+TEST_F(HistoryTest, savedPictureHasThePixelsOfQuendalRunsPictureOfTheSameStepsAndSize)
 {
     UseExample();
     Open();
@@ -293,23 +293,27 @@ TEST_F(HistoryTest, savedPictureHasThePixelsOfQuendalRunsPictureOfTheSameSize)
     ASSERT_TRUE(WaitForBoxes(ProgramEnded, 1, Long));
     ASSERT_TRUE(WaitForPicture(0, 37));
     const QSize size = View().size();
-
-    const QString saved = dir.filePath("verlauf.png"), written = dir.filePath("run.png");
-    dialogs.Choose(saved);
-    Window().SaveImageAction()->trigger();
-    QProcess run;
-    run.start(QUENDAL_RUN_PATH, {"--picture", written, "--picture-size",
-                                 QString("%1x%2").arg(size.width()).arg(size.height()),
-                                 Write("p.txt", *form->memo_program), Write("t.txt", *form->memo_tape)});
-    ASSERT_TRUE(run.waitForFinished(Long));
-    const QImage ours = QImage(saved).convertToFormat(QImage::Format_RGB888);
-    const QImage theirs = QImage(written).convertToFormat(QImage::Format_RGB888);
-    ASSERT_EQ(ours.size(), size);
-    ASSERT_EQ(theirs.size(), size);
-    for (int y = 0; y < size.height(); ++y)
-        ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(ours.constScanLine(y)), size.width() * 3),
-                  QByteArray(reinterpret_cast<const char*>(theirs.constScanLine(y)), size.width() * 3))
-            << "row " << y;
+    const std::pair<int64_t, int64_t> ranges[] = {{0, 37}, {10, 20}, {3, 30}};
+    for (const auto& [first, last] : ranges) {
+        Window().ShowSteps(first, last);
+        ASSERT_TRUE(WaitForPicture(first, last));
+        const QString saved = dir.filePath("verlauf.png"), written = dir.filePath("run.png");
+        dialogs.Choose(saved);
+        Window().SaveImageAction()->trigger();
+        QProcess run;
+        run.start(QUENDAL_RUN_PATH, {"--picture", written, "--picture-size", QString("%1x%2").arg(size.width()).arg(size.height()),
+                                     "--picture-steps", QString("%1-%2").arg(first).arg(last),
+                                     Write("p.txt", *form->memo_program), Write("t.txt", *form->memo_tape)});
+        ASSERT_TRUE(run.waitForFinished(Long));
+        const QImage ours = QImage(saved).convertToFormat(QImage::Format_RGB888);
+        const QImage theirs = QImage(written).convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(ours.size(), size);
+        ASSERT_EQ(theirs.size(), size);
+        for (int y = 0; y < size.height(); ++y)
+            ASSERT_EQ(QByteArray(reinterpret_cast<const char*>(ours.constScanLine(y)), size.width() * 3),
+                      QByteArray(reinterpret_cast<const char*>(theirs.constScanLine(y)), size.width() * 3))
+                << "steps " << first << "-" << last << ", row " << y;
+    }
 }
 
 } // namespace
