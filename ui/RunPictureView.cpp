@@ -29,8 +29,13 @@ void TRunPictureView::SetPicture(QImage picture)
 
 void TRunPictureView::MarkRow(std::optional<int> row)
 {
+    if (row == FMarked)
+        return;
+    // Only the marks' rows are painted again: this comes with every tick of a run.
+    for (const std::optional<int>& at : {FMarked, row})
+        if (at)
+            update(0, *at, width(), 1);
     FMarked = row;
-    update();
 }
 
 void TRunPictureView::paintEvent(QPaintEvent*)
