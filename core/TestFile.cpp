@@ -38,8 +38,11 @@ void DropTrailingBlanks(std::vector<std::string>& cells, const std::string& blan
         cells.pop_back();
 }
 
-// Generated words beyond this make a file that no class could be graded on in a lesson.
-constexpr uint64_t MaxGeneratedWords = 2'000'000;
+// Generated words beyond these make a file that no class could be graded on in a lesson,
+// and that would fill the memory before the first run.
+constexpr uint64_t MaxGeneratedWords = 250'000;
+constexpr int64_t MaxWordLength = 1000;
+constexpr uint64_t MaxGeneratedCells = 5'000'000;
 constexpr uint64_t DefaultSeed = 20'251'217;
 
 // The settings in force for the cases that follow.
@@ -175,8 +178,18 @@ TWord ParseAlphabet(std::string_view text, int64_t line)
     return alphabet;
 }
 
-// The words of a "Wörter:" or "Zufallswörter:" line; nothing for any other line.
-std::optional<std::vector<TWord>> ParseWords(std::string_view text, TSettings& settings, int64_t line)
+void CheckSize(uint64_t words, int64_t longest, uint64_t room, int64_t line)
+{
+    if (longest > MaxWordLength)
+        throw TTestFileError(line, msg::Format(msg::TestWordsTooLong, std::to_string(MaxWordLength)));
+    if (words > room)
+        throw TTestFileError(line, msg::Format(msg::TestTooManyWords, std::to_string(MaxGeneratedWords)));
+    if (words * uint64_t(longest) > MaxGeneratedCells)
+        throw TTestFileError(line, msg::Format(msg::TestTooManyCells, std::to_string(MaxGeneratedCells)));
+}
+
+// The words of a "Wörter:" or "Zufallswörter:" line, at most room of them; nothing for any other line.
+std::optional<std::vector<TWord>> ParseWords(std::string_view text, TSettings& settings, uint64_t room, int64_t line)
 {
     const std::string_view all = msg::TestWordsSetting, random = msg::TestRandomWordsSetting;
     if (text.starts_with(all)) {
@@ -188,8 +201,7 @@ std::optional<std::vector<TWord>> ParseWords(std::string_view text, TSettings& s
             longest < 0)
             throw TTestFileError(line, msg::TestBadWords);
         const TWord alphabet = ParseAlphabet(rest.substr(0, upTo), line);
-        if (WordCount(alphabet.size(), longest, MaxGeneratedWords) > MaxGeneratedWords)
-            throw TTestFileError(line, msg::Format(msg::TestTooManyWords, std::to_string(MaxGeneratedWords)));
+        CheckSize(WordCount(alphabet.size(), longest, room), longest, room, line);
         return AllWords(alphabet, longest);
     }
     if (!text.starts_with(random))
@@ -206,9 +218,7 @@ std::optional<std::vector<TWord>> ParseWords(std::string_view text, TSettings& s
         longest < shortest)
         throw TTestFileError(line, msg::TestBadRandomWords);
     const TWord alphabet = ParseAlphabet(rest.substr(0, rangeAt), line);
-    if (uint64_t(count) > MaxGeneratedWords || uint64_t(longest) > MaxGeneratedWords ||
-        uint64_t(count) * uint64_t(longest) > 100 * MaxGeneratedWords)
-        throw TTestFileError(line, msg::Format(msg::TestTooManyWords, std::to_string(MaxGeneratedWords)));
+    CheckSize(uint64_t(count), longest, room, line);
     return RandomWords(alphabet, shortest, longest, count, settings.Random);
 }
 
@@ -277,10 +287,8 @@ TTestSuite ParseTestSuite(const TLineList& lines)
         const std::string_view text = WithoutComment(lines[i]);
         if (Trimmed(text).empty() || ParseSetting(Trimmed(text), settings, line) || ParseModel(Trimmed(text), suite, line))
             continue;
-        if (const auto words = ParseWords(Trimmed(text), settings, line)) {
+        if (const auto words = ParseWords(Trimmed(text), settings, MaxGeneratedWords - generated, line)) {
             generated += words->size();
-            if (generated > MaxGeneratedWords)
-                throw TTestFileError(line, msg::Format(msg::TestTooManyWords, std::to_string(MaxGeneratedWords)));
             firstGenerated = firstGenerated != 0 ? firstGenerated : line;
             AddGenerated(cases, *words, settings, line);
             continue;

@@ -34,6 +34,7 @@ inline constexpr const char* Usage =
     "                       f\xC3\xBCr jedes Verfahren dasselbe Bild; {} wie bei --tape-out\n"
     "  --picture-size BxH   Breite und H\xC3\xB6he des Bildes in Pixeln (Vorgabe: 800x600)\n"
     "  --picture-legend     nach dem Ergebnis die Farben des Bildes ausgeben\n"
+    "  --picture-steps A-B  nur die Schritte A bis B des Laufs zeigen (B h\xC3\xB6" "chstens sein Ende)\n"
     "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
     "  --engine step|macro|rules|auto\n"
     "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
@@ -128,6 +129,10 @@ inline constexpr const char* BadPictureSize =
     "Ung\xC3\xBCltige Bildgr\xC3\xB6\xC3\x9F" "e \"%1\" f\xC3\xBCr --picture-size: erwartet wird BREITExH\xC3\x96HE mit je 1 bis "
     "10000 Pixeln, etwa 800x600.";
 inline constexpr const char* PictureOptionsAlone = "--picture-size und --picture-legend gibt es nur mit --picture.";
+inline constexpr const char* PictureStepsAlone = "--picture-steps gibt es nur mit --picture.";
+inline constexpr const char* BadPictureSteps =
+    "Ung\xC3\xBCltige Schritte \"%1\" f\xC3\xBCr --picture-steps: erwartet wird VON-BIS mit VON kleiner als BIS, "
+    "etwa 1000-2000.";
 inline constexpr const char* PictureUnavailable =
     "--picture gibt es in dieser Ausgabe von quendal-run nicht: sie wurde ohne libpng gebaut.";
 inline constexpr const char* PictureLegendWithJson =

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,6 +37,9 @@ struct TRunnerOptions {
     int PictureWidth = 800, PictureHeight = 600;
     bool PictureSizeGiven = false;
     bool PictureLegend = false; // print the picture's legend after the report
+    // --picture-steps: the steps the picture shows, the last one at most the run's end.
+    int64_t PictureFirst = 0, PictureLast = std::numeric_limits<int64_t>::max();
+    bool PictureStepsGiven = false;
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;
 };

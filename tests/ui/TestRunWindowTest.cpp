@@ -232,6 +232,23 @@ TEST_F(TestsItemTest, aBrokenTestFileShowsItsLineAndRunsNothing)
     EXPECT_EQ(form->FTestWindow, nullptr);
 }
 
+TEST_F(TestsItemTest, generatedWordsRunAgainstTheModelBesideTheTestFile)
+{
+    UseProgram(Increment, SampleTapeLines());
+    // The model leaves the word as it is; Increment changes every word but the empty one.
+    Write("model.txt", "*s\t0\t0,r\ts\n\t1\t1,r\ts\n\t_\t_,r\thalt\n#halt\n");
+    ASSERT_TRUE(RunTests(Write("t.txt", "Musterl\xC3\xB6sung: model.txt\nW\xC3\xB6rter: 0 1 bis 2\n")));
+    ASSERT_EQ(form->FTestWindow->List()->topLevelItemCount(), 7);
+    EXPECT_EQ(Row(4).mid(1, 3), (QStringList{"5", "01", "Band=01; Endzustand"}));
+    EXPECT_EQ(Row(4).value(0), QString::fromUtf8("\xE2\x9C\x97"));
+    // A model that cannot be read is named with its line, and nothing runs.
+    const QString broken = Write("broken.txt", "; Klasse\nMusterl\xC3\xB6sung: fehlt.txt\nW\xC3\xB6rter: 0 bis 1\n");
+    dialogs.Choose(broken);
+    form->TestsItem->trigger();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("Zeile 2: Die Musterl\xC3\xB6sung kann nicht gelesen werden")) << boxes.Shown[0];
+}
+
 TEST_F(TestsItemTest, aNewRunAndClosingStopARunThatGoesOn)
 {
     // Counts in binary for ever: unlike a swing, no rule takes it to its step limit at once.
