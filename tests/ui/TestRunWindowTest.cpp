@@ -238,9 +238,13 @@ TEST_F(TestsItemTest, generatedWordsRunAgainstTheModelBesideTheTestFile)
     // The model leaves the word as it is; Increment changes every word but the empty one.
     Write("model.txt", "*s\t0\t0,r\ts\n\t1\t1,r\ts\n\t_\t_,r\thalt\n#halt\n");
     ASSERT_TRUE(RunTests(Write("t.txt", "Musterl\xC3\xB6sung: model.txt\nW\xC3\xB6rter: 0 1 bis 2\n")));
-    ASSERT_EQ(form->FTestWindow->List()->topLevelItemCount(), 7);
-    EXPECT_EQ(Row(4).mid(1, 3), (QStringList{"5", "01", "Band=01; Endzustand"}));
-    EXPECT_EQ(Row(4).value(0), QString::fromUtf8("\xE2\x9C\x97"));
+    // A row per length, 0 to 2; "01" is the second word of length 2.
+    QTreeWidget& list = *form->FTestWindow->List();
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    ASSERT_EQ(list.topLevelItem(2)->childCount(), 4);
+    const QTreeWidgetItem& word = *list.topLevelItem(2)->child(1);
+    EXPECT_EQ((QStringList{word.text(1), word.text(2), word.text(3)}), (QStringList{"5", "01", "Band=01; Endzustand"}));
+    EXPECT_EQ(word.text(0), QString::fromUtf8("\xE2\x9C\x97"));
     // A model that cannot be read is named with its line, and nothing runs.
     const QString broken = Write("broken.txt", "; Klasse\nMusterl\xC3\xB6sung: fehlt.txt\nW\xC3\xB6rter: 0 bis 1\n");
     dialogs.Choose(broken);
