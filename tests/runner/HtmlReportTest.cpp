@@ -196,6 +196,35 @@ TEST(HtmlPage, keepsTheFirstFailuresAndCountsTheRest)
     EXPECT_NE(folded.find("\xE2\x80\xA6 und 5 weitere"), std::string::npos) << folded;
 }
 
+// A long tape is cut around the head, marked by an ellipsis on each cut side; a head left of the
+// tape stands on a blank cell of its own.
+TEST(HtmlPage, drawsTheTapeAroundTheHead)
+{
+    const struct {
+        size_t cells;
+        int64_t head;
+        size_t shown, cuts;
+        std::string headCell;
+    } table[] = {
+        {3, 1, 3, 0, "<span class=\"cell head\" title=\"Kopf\">1</span>"},
+        {3, -1, 4, 0, "<span class=\"tape\"><span class=\"cell blank head\" title=\"Kopf\">_</span>"},
+        {500, 400, 120, 2, "<span class=\"cell head\" title=\"Kopf\">1</span>"},
+        {500, 0, 120, 1, "<span class=\"tape\"><span class=\"cell head\" title=\"Kopf\">1</span>"},
+    };
+    for (const auto& c : table) {
+        const std::vector<TTestCase> cases = {Case(1, {"a"})};
+        TProgramOutcome outcome;
+        outcome.Add(cases, Ended(std::vector<std::string>(c.cells, "1"), "q", c.head, THaltReason::NoInstruction));
+        TClassReport report;
+        report.Programs = {ReportProgram("p.txt", {}, cases, outcome)};
+        const std::string row = Between(HtmlReportText(report), ">Band</th>", "</tr>");
+        const std::string tape = row.substr(row.rfind("<td")); // the program's side
+        EXPECT_EQ(Count(tape, "class=\"cell"), c.shown) << c.cells << " " << c.head;
+        EXPECT_EQ(Count(tape, "class=\"cut\""), c.cuts) << c.cells << " " << c.head;
+        EXPECT_EQ(Count(tape, c.headCell), 1u) << tape;
+    }
+}
+
 // Adds one to a binary number that starts with 0; the second program forgets the carry.
 const char* Increment = "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\tc\nc\t1\t0,l\tc\nc\t0\t1,r\thalt\n#halt\t\t\t\n";
 const char* NoCarry = "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\tc\nc\t1\t0,l\tc\n#halt\t\t\t\n";
