@@ -188,8 +188,12 @@ void TTestRunWindow::CountInGroup(QTreeWidgetItem* group, const TCaseResult& res
     const qulonglong decided = count(RoleDecided, !result.Undecided);
     const qulonglong undecided = count(RoleUndecided, result.Undecided);
     group->setText(ColumnHappened, SummaryText(passed, decided, undecided));
-    const bool allPassed = passed == decided;
-    Mark(*group, allPassed ? ui_text::TestPassedMark : ui_text::TestFailedMark, allPassed ? Qt::darkGreen : Qt::red);
+    if (passed < decided)
+        Mark(*group, ui_text::TestFailedMark, Qt::red);
+    else if (undecided > 0)
+        Mark(*group, ui_text::TestUndecidedMark, Qt::gray);
+    else
+        Mark(*group, ui_text::TestPassedMark, Qt::darkGreen);
 }
 
 void TTestRunWindow::Finish(unsigned run, const QString& failure)

@@ -209,6 +209,27 @@ TEST_F(TestsItemTest, generatedWordsAreGroupedByLengthUnderTheirCounterexample)
     EXPECT_EQ(nextByTab(shown.Table()), &list);
 }
 
+TEST_F(TestsItemTest, undecidedWordsAreMarkedAndCountedApart)
+{
+    // Counts in binary for ever, model and program alike: no proof ends either, both reach the limit.
+    const TLineList counter = {"*s\t_\t#,r\ti", "i\t1\t0,r\ti", "i\t0\t1,l\tb", "i\t_\t1,l\tb",
+                               "b\t0\t0,l\tb", "b\t1\t1,l\tb", "b\t#\t#,r\ti", "#e\t\t\t"};
+    std::string model;
+    for (const std::string& line : counter)
+        model += line + "\n";
+    Write("model.txt", model);
+    UseProgram(counter, SampleTapeLines());
+    ASSERT_TRUE(RunTests(Write("t.txt", "Schrittgrenze: 1000\nMusterl\xC3\xB6sung: model.txt\nW\xC3\xB6rter: 0 bis 0\n")));
+    TTestRunWindow& window = *form->FTestWindow;
+    const QTreeWidgetItem& group = *window.List()->topLevelItem(0);
+    ASSERT_EQ(group.childCount(), 1);
+    EXPECT_EQ(group.child(0)->text(0), "?");
+    EXPECT_EQ(group.text(0), "?");
+    EXPECT_EQ(group.text(4), QString::fromUtf8("0 von 0 F\xC3\xA4llen bestanden (1 unentschieden)"));
+    EXPECT_EQ(window.Summary()->text(), QString::fromUtf8("0 von 0 F\xC3\xA4llen bestanden (1 unentschieden)"));
+    EXPECT_TRUE(window.Counterexample()->isHidden()) << "an undecided word is no counterexample";
+}
+
 TEST_F(TestsItemTest, laterRunsOfferTheLastTestFile)
 {
     const QString tests = Write("t.txt", "0\tEndzustand\n");
