@@ -85,6 +85,8 @@ inline constexpr const char* EndlessRule =
     "Regel von %1 Schritten ab Schritt %2 wiederholt sich ohne Ende";
 inline constexpr const char* EndlessWalk =
     "Zustand \"%1\" läuft ab Schritt %2 ohne Ende nach rechts über leere Zellen";
+inline constexpr const char* EndlessClosedSet =
+    "ab Schritt %1 nur noch in Konfigurationen, die kein Schritt verl\xC3\xA4sst und in denen keiner h\xC3\xA4lt";
 // What the loop detector proves (LoopDetector.h), and how a run that stopped for it is reported.
 inline constexpr const char* EndlessCycle = "Zyklus von %1 Schritten ab Schritt %2";
 inline constexpr const char* EndlessShift =
@@ -105,6 +107,14 @@ inline constexpr const char* ProofShift =
     "Zustand \"%1\" auf Zelle %2, links davon %3, rechts nur leere Zellen: nach %4 Schritten auf Zelle %5 wieder so";
 inline constexpr const char* ProofWalk =
     "Zustand \"%1\" auf Zelle %2, rechts nur leere Zellen: nach %3 Schritten auf Zelle %4 wieder so";
+// A set of configurations no step leaves: the tape, then where the head stands in which state.
+inline constexpr const char* ProofSetTape = "Band %1, dahinter Zellen aus %2, dann nur leere";
+inline constexpr const char* ProofSetTapeNoWall = "Band aus Zellen aus %1, dann nur leere";
+inline constexpr const char* ProofSetOnWall = "auf Zelle %1 in \"%2\"";
+inline constexpr const char* ProofSetBeyond = "dahinter in \"%1\" auf %2";
+inline constexpr const char* ProofSetOr = " oder ";
+inline constexpr const char* ProofSet =
+    "%1. Kopf %2. Jeder Schritt f\xC3\xBChrt von einer solchen Konfiguration in eine solche, keiner h\xC3\xA4lt";
 inline constexpr const char* ProofMoreCells = " \xE2\x80\xA6 (%1 Zellen)";
 inline constexpr const char* RunsForever = "l\xC3\xA4uft endlos";
 inline constexpr const char* RunsForeverBecause = "l\xC3\xA4uft endlos: %1";

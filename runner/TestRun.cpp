@@ -3,6 +3,7 @@
 #include "CounterexampleText.h"
 #include "CsvText.h"
 #include "GradeRows.h"
+#include "HtmlReport.h"
 #include "Interrupt.h"
 #include "JsonText.h"
 #include "ModelGrading.h"
@@ -43,6 +44,8 @@ public:
     {
         if (FOptions.Csv)
             WriteCsvRow(FOut, GradeHeader(FWithModel));
+        FPage.TestFile = BytesToUtf8(*FOptions.TestsFile);
+        FPage.Date = TodayText();
     }
 
     // A program's cases, its counterexample and its summary.
@@ -58,6 +61,8 @@ public:
                      << '\n';
         }
         Summary(entry, outcome, cases.size());
+        if (!FOptions.HtmlFile.empty())
+            FPage.Programs.push_back(ReportProgram(BytesToUtf8(entry.File), entry.Check, cases, outcome));
     }
 
     // A program that could not be read fails every case, in one row of its own.
@@ -73,6 +78,8 @@ public:
                  << msg::TestUnreadable << ")\n";
         Keep(std::move(row));
         FPrograms.push_back({BytesToUtf8(entry.File), 0, cases, true, 0});
+        if (!FOptions.HtmlFile.empty())
+            FPage.Programs.push_back(UnreadableProgram(BytesToUtf8(entry.File), entry.Error, cases));
     }
 
     // --xlsx; false after writing why not to err.
@@ -86,10 +93,22 @@ public:
         return error == 0;
     }
 
+    // --html; false after writing why not to err.
+    bool SavePage(std::ostream& err) const
+    {
+        if (FOptions.HtmlFile.empty())
+            return true;
+        const int error = WriteHtmlReport(FOptions.HtmlFile, FPage);
+        if (error != 0)
+            WriteError(err, TapeOutFailure(FOptions.HtmlFile, error));
+        return error == 0;
+    }
+
 private:
     const TRunnerOptions& FOptions;
     std::ostream& FOut;
     const bool FWithModel;
+    TClassReport FPage; // only for --html
     std::vector<TGradeRow> FRows; // only for a workbook
     std::vector<TProgramGrade> FPrograms;
 
@@ -319,6 +338,8 @@ int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, 
     if (stopped)
         return ExitInterrupted;
     if (!report.SaveWorkbook(err))
+        status = std::max(status, ExitUsage);
+    if (!report.SavePage(err))
         status = std::max(status, ExitUsage);
     return status != 0 ? status : anyFailed ? ExitFailed : 0;
 }
