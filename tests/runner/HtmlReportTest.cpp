@@ -304,6 +304,14 @@ TEST_F(HtmlOption, replacesAnOldPageWholeOrNotAtAll)
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
     }
     EXPECT_FALSE(fs::exists(dir / "no"));
+
+    // Ctrl+C before the end leaves the old page as it was.
+    std::ofstream(page, std::ios::binary) << "old page";
+    const volatile std::sig_atomic_t interrupted = 1;
+    TRunEnvironment environment;
+    environment.Interrupted = &interrupted;
+    EXPECT_EQ(RunWith({"--tests", cases, "--html", page, good}, environment).status, 130);
+    EXPECT_EQ(ReadBytes(page), "old page");
 }
 
 // The page as Debian's headless chromium leaves it once loaded and its scripts have run.
