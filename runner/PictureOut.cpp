@@ -3,6 +3,7 @@
 #include "PngFile.h"
 #include "RunPicture.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -18,7 +19,8 @@ int WritePictureFile(const TPictureSettings& settings, TFastMachine& fresh, cons
     const std::string text = PictureLegend(fresh);
     if (legend)
         *legend = text;
-    const TPictureGrid grid(settings.Width, settings.Height, end.Steps(), CellsReached(end, endTape));
+    const TPictureGrid grid(settings.Width, settings.Height, std::min(settings.Last, end.Steps()),
+                            CellsReached(end, endTape), settings.First);
     TPictureCanvas canvas(grid, SymbolColours(fresh));
     if (!DrawRun(canvas, grid, fresh, settings.Engine, end, endTape, cancelled))
         return EINTR;

@@ -5,12 +5,15 @@
 #include "TapeCells.h"
 
 #include <functional>
+#include <limits>
 #include <string>
 
 struct TPictureSettings {
     std::string Path;
     int Width = 800, Height = 600;
     TEngineKind Engine = TEngineKind::Auto;
+    // The steps shown; the last one at most the run's end.
+    int64_t First = 0, Last = std::numeric_limits<int64_t>::max();
 };
 
 // Saves the space-time picture of a run as a PNG (core/insight/RunPicture.h) with its legend

@@ -218,7 +218,7 @@ private:
         // pays, leaves them to the default engine.
         const TEngineKind engine = FOptions.Engine == TEngineKind::Step ? TEngineKind::Auto : FOptions.Engine;
         const TPictureSettings settings{PicturePath(FOptions, number), FOptions.PictureWidth, FOptions.PictureHeight,
-                                        engine};
+                                        engine, FOptions.PictureFirst, FOptions.PictureLast};
         std::string legend;
         int error = EINTR;
         if (!FInterrupted) {

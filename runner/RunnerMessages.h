@@ -34,6 +34,7 @@ inline constexpr const char* Usage =
     "                       f\xC3\xBCr jedes Verfahren dasselbe Bild; {} wie bei --tape-out\n"
     "  --picture-size BxH   Breite und H\xC3\xB6he des Bildes in Pixeln (Vorgabe: 800x600)\n"
     "  --picture-legend     nach dem Ergebnis die Farben des Bildes ausgeben\n"
+    "  --picture-steps A-B  nur die Schritte A bis B des Laufs zeigen (B h\xC3\xB6" "chstens sein Ende)\n"
     "  --expect-state S     Exit-Status 4, wenn ein Lauf in einem anderen Zustand als S h\xC3\xA4lt\n"
     "  --engine step|macro|rules|auto\n"
     "                       Verfahren: step Schritt f\xC3\xBCr Schritt, macro in Bl\xC3\xB6" "cken von\n"
@@ -65,6 +66,10 @@ inline constexpr const char* Usage =
     "  --xlsx MAPPE         mit --tests dieselben Zeilen wie --csv zus\xC3\xA4tzlich als\n"
     "                       Excel-Arbeitsmappe speichern, dazu ein Blatt mit einer Zeile je\n"
     "                       Programm (bestanden, F\xC3\xA4lle, nicht lesbar)\n"
+    "  --html SEITE         mit --tests einen Klassenbericht als HTML-Seite speichern: je\n"
+    "                       Programm eine Zeile mit den bestandenen F\xC3\xA4llen als Balken und\n"
+    "                       ein Abschnitt mit dem ersten nicht bestandenen Fall\n"
+    "                       (Gegenbeispiel) und den \xC3\xBC" "brigen; die Seite braucht kein Netz\n"
     "  --dot PROGRAMM       das Zustandsdiagramm des Programms in der Sprache DOT von\n"
     "                       Graphviz ausgeben, nichts ausf\xC3\xBChren (etwa: | dot -Tsvg)\n"
     "  -h, --help           diese Hilfe zeigen\n"
@@ -124,6 +129,10 @@ inline constexpr const char* BadPictureSize =
     "Ung\xC3\xBCltige Bildgr\xC3\xB6\xC3\x9F" "e \"%1\" f\xC3\xBCr --picture-size: erwartet wird BREITExH\xC3\x96HE mit je 1 bis "
     "10000 Pixeln, etwa 800x600.";
 inline constexpr const char* PictureOptionsAlone = "--picture-size und --picture-legend gibt es nur mit --picture.";
+inline constexpr const char* PictureStepsAlone = "--picture-steps gibt es nur mit --picture.";
+inline constexpr const char* BadPictureSteps =
+    "Ung\xC3\xBCltige Schritte \"%1\" f\xC3\xBCr --picture-steps: erwartet wird VON-BIS mit VON kleiner als BIS, "
+    "etwa 1000-2000.";
 inline constexpr const char* PictureUnavailable =
     "--picture gibt es in dieser Ausgabe von quendal-run nicht: sie wurde ohne libpng gebaut.";
 inline constexpr const char* PictureLegendWithJson =
@@ -183,4 +192,26 @@ inline constexpr const char* ColumnCases = "F\xC3\xA4lle";
 inline constexpr const char* SheetPrograms = "Programme";
 inline constexpr const char* ColumnPassed = "Bestanden";
 inline constexpr const char* ColumnUnreadable = "Nicht lesbar";
+inline constexpr const char* ColumnUndecided = "Unentschieden";
+// --tests with a model solution: the shortest counterexample beside the model's run.
+inline constexpr const char* TestsCounterexample = "%1: Gegenbeispiel, Fall %2: Eingabe %3";
+inline constexpr const char* TestsOtherFailures = "%1: %2 weitere Fehler";
+inline constexpr const char* TestsUndecided = " (%1 unentschieden)";
+// --html: the class report page.
+inline constexpr const char* HtmlWithoutTests = "--html gibt es nur mit --tests.";
+inline constexpr const char* HtmlTitle = "Klassenbericht";
+inline constexpr const char* HtmlTestFile = "Testdatei: %1";
+inline constexpr const char* HtmlDate = "erstellt am %1";
+inline constexpr const char* HtmlColumnNotes = "Hinweise";
+inline constexpr const char* HtmlPassedOf = "%1 von %2";
+inline constexpr const char* HtmlUndecided = "%1 unentschieden";
+inline constexpr const char* HtmlCheckWarned = "--check warnt: %1";
+inline constexpr const char* HtmlCaseAt = "Fall %1, Zeile %2 der Testdatei";
+inline constexpr const char* HtmlExpected = "Erwartet";
+inline constexpr const char* HtmlAllPassed = "Alle F\xC3\xA4lle bestanden.";
+inline constexpr const char* HtmlOneMoreFailure = "1 weiterer nicht bestandener Fall";
+inline constexpr const char* HtmlMoreFailures = "%1 weitere nicht bestandene F\xC3\xA4lle";
+inline constexpr const char* HtmlNotKept = "\xE2\x80\xA6 und %1 weitere";
+inline constexpr const char* HtmlHead = "Kopf";
+inline constexpr const char* HtmlSortHint = "Ein Klick auf eine Spalten\xC3\xBC" "berschrift sortiert die Tabelle.";
 } // namespace runmsg

@@ -49,11 +49,26 @@ bool ParsePictureSize(const std::string& text, int& width, int& height)
     return true;
 }
 
+// "FROM-TO", FROM before TO.
+bool ParsePictureSteps(const std::string& text, int64_t& first, int64_t& last)
+{
+    const auto dash = text.find('-');
+    int64_t from = 0, to = 0;
+    if (dash == std::string::npos || !ParseStepLimit(text.substr(0, dash), from) ||
+        !ParseStepLimit(text.substr(dash + 1), to) || from >= to)
+        return false;
+    first = from;
+    last = to;
+    return true;
+}
+
 // What --picture and its companions need, once every option is read.
 bool CheckPictureOptions(const TRunnerOptions& options, std::string& error)
 {
     if (options.Picture.empty() && (options.PictureSizeGiven || options.PictureLegend))
         error = runmsg::PictureOptionsAlone;
+    else if (options.Picture.empty() && options.PictureStepsGiven)
+        error = runmsg::PictureStepsAlone;
     else if (!options.Picture.empty() && !PngAvailable())
         error = runmsg::PictureUnavailable;
     else if (options.PictureLegend && options.Json)
@@ -186,6 +201,13 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
                 error = runmsg::XlsxUnavailable;
                 return std::nullopt;
             }
+        } else if (arg == "--html") {
+            if (!takeValue(options.HtmlFile))
+                return std::nullopt;
+            if (options.HtmlFile.empty()) {
+                error = runmsg::Format(runmsg::EmptyFileName, arg);
+                return std::nullopt;
+            }
         } else if (arg == "--dot") {
             std::string program;
             if (!takeValue(program))
@@ -214,6 +236,15 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
                 return std::nullopt;
             }
             options.PictureSizeGiven = true;
+        } else if (arg == "--picture-steps") {
+            std::string value;
+            if (!takeValue(value))
+                return std::nullopt;
+            if (!ParsePictureSteps(value, options.PictureFirst, options.PictureLast)) {
+                error = runmsg::Format(runmsg::BadPictureSteps, value);
+                return std::nullopt;
+            }
+            options.PictureStepsGiven = true;
         } else if (arg == "--picture-legend") {
             options.PictureLegend = true;
         } else if (arg == "--engine") {
@@ -267,6 +298,10 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
     }
     if (!options.XlsxFile.empty()) {
         error = runmsg::XlsxWithoutTests;
+        return std::nullopt;
+    }
+    if (!options.HtmlFile.empty()) {
+        error = runmsg::HtmlWithoutTests;
         return std::nullopt;
     }
     if (options.DotFile) {

@@ -3,6 +3,7 @@
 #include "Engine.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,6 +29,7 @@ struct TRunnerOptions {
     std::optional<std::string> TestsFile; // --tests: its cases run on every program
     bool Csv = false;
     std::string XlsxFile; // --xlsx: with --tests, the results also as an Excel workbook
+    std::string HtmlFile; // --html: with --tests, the class report as a page
     std::vector<std::string> ProgramFiles; // with --check or --tests: every program named
     std::optional<std::string> DotFile; // --dot: only this program's state diagram is printed
     std::string TapeOut; // with several tapes "{}" stands for the tape's number
@@ -35,6 +37,9 @@ struct TRunnerOptions {
     int PictureWidth = 800, PictureHeight = 600;
     bool PictureSizeGiven = false;
     bool PictureLegend = false; // print the picture's legend after the report
+    // --picture-steps: the steps the picture shows, the last one at most the run's end.
+    int64_t PictureFirst = 0, PictureLast = std::numeric_limits<int64_t>::max();
+    bool PictureStepsGiven = false;
     std::string ProgramFile;
     std::vector<std::string> TapeFiles;
 };

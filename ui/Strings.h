@@ -129,4 +129,26 @@ inline constexpr const char* TestPassedMark = "\xE2\x9C\x93";
 inline constexpr const char* TestFailedMark = "\xE2\x9C\x97";
 inline constexpr const char* TestsDoubleClickHint =
     "Doppelklick auf einen Fall: seine Eingabe kommt als Band in den Bandeditor (mit Strg+Z r\xC3\xBC" "ckg\xC3\xA4ngig).";
+// Generated words, grouped by their length, and the shortest one that failed.
+inline constexpr const char* TestUndecidedMark = "?";
+inline constexpr const char* TestsLength = "L\xC3\xA4nge %1";
+inline constexpr const char* TestsCounterexampleCaption = "Gegenbeispiel: Fall %1, Eingabe %2";
+inline constexpr const char* TestsCounterexampleHelp =
+    "Musterl\xC3\xB6sung und Programm nebeneinander; Eingabe oder Doppelklick legt die Eingabe als Band in den "
+    "Bandeditor.";
+} // namespace ui_text
+
+// The Verlauf window: the run since Start or Reset as one picture, and a jump to any of its steps.
+namespace ui_text {
+inline constexpr const char* HistoryButton = "&Verlauf";
+inline constexpr const char* HistoryTitle = "Verlauf";
+inline constexpr const char* HistoryPictureName = "Bild des Laufs";
+inline constexpr const char* HistoryStepLabel = "&Schritt:";
+inline constexpr const char* HistoryStepName = "Schritt";
+inline constexpr const char* HistoryStatusName = "Statuszeile";
+// Where the pointer is: the row's step, the column's cell and what that cell held after the step.
+inline constexpr const char* HistoryPointed = "Schritt %1, Zelle %2: %3";
+inline constexpr const char* HistoryRange =
+    "Schritte %1 bis %2. Klick: zu diesem Schritt; Band ziehen oder Strg+Mausrad: vergrößern; Strg+0: ganzer Lauf";
+inline constexpr const char* HistoryDrawing = "Das Bild wird gezeichnet …";
 } // namespace ui_text

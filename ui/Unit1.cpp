@@ -60,6 +60,7 @@ TForm1::TForm1(IMessageBoxes& boxes, TFileDialogRunner& dialogs, QWidget* parent
     FClient->setFont(WindowFont());
     CreateComponents();
     CreateDiagram(dialogs);
+    CreateHistory(dialogs);
     CreateChangedNote();
     CreateLayoutAids();
     FClient->setMinimumSize(FClient->childrenRect().bottomRight().x() + 1,
@@ -177,10 +178,10 @@ void TForm1::CreateEditorAids()
 void TForm1::SetTabOrder()
 {
     const QWidget* order[] = {
-        memo_program, but_reset, but_start, but_pause, memo_tape, Button1, edt_interval, but_toend, but_back, chk_follow, but_diagram};
+        memo_program, but_reset, but_start, but_pause, memo_tape, Button1, edt_interval, but_toend, but_back, chk_follow, but_diagram, but_history};
     for (size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(const_cast<QWidget*>(order[i]), const_cast<QWidget*>(order[i + 1]));
-    setTabOrder(but_diagram, memo_program);
+    setTabOrder(but_history, memo_program);
 }
 
 QLabel* TForm1::NewLabel(const char* text, int left, int top, bool bold, bool underline)

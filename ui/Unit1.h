@@ -31,6 +31,7 @@ class TTapeEditorAid;
 class TStepHistory;
 class TTestRunWindow;
 class TDiagramWindow;
+class THistoryWindow;
 
 // The program's one window: two editors, the run buttons, the status display
 // and the tape view. Components and handlers are public, as the window's
@@ -106,6 +107,10 @@ public:
     // "Diagramm" and the state diagram window it opens (Unit1Diagram.cpp).
     QPushButton* but_diagram;
     TDiagramWindow* FDiagram;
+    // "Verlauf" and the window with the picture of the run, which goes to any step of it (Unit1History.cpp).
+    QPushButton* but_history;
+    THistoryWindow* FHistoryWindow;
+    void GoToStep(int64_t step);
 
     // Beside "Programm:", the caret's line and column; Ctrl+G asks for a line and goes there
     // (Unit1Layout.cpp).
@@ -135,6 +140,7 @@ public:
     void act_copytapewordClick();
     void TestsItemClick();
     void but_diagramClick();
+    void but_historyClick();
     void act_saveprogramClick();
     void act_gotolineClick();
 
@@ -221,6 +227,8 @@ private:
     void ShowLoadedInDiagram(const TLineList& program);
     void ShowStepInDiagram();
     void ShowRunStateInDiagram(const QString& state);
+    void CreateHistory(TFileDialogRunner& dialogs);
+    void ShowRunInHistory();
     bool RunningToEnd() const;
     bool StopRunToEnd();
     void ShowRunToEndResult(const TRunToEndResult& result);

@@ -103,8 +103,10 @@ void TForm1::ShowSteppedBack()
         for (QLabel* label : {lab_read, lab_written, lab_move})
             SetLabel(label, {});
     ShowHaltReasonAndLine();
+    ShowStepInDiagram();
     ShowTape();
     UpdateBackButton();
+    ShowRunInHistory();
 }
 
 void TForm1::UpdateBackButton()

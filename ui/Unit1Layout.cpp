@@ -40,7 +40,7 @@ void TForm1::CreateLayoutAids()
     FGrowing.Add(*Bevel1->findChild<QFrame*>(), GrowWidth);
     for (QWidget* control : std::initializer_list<QWidget*>{but_reset, but_start, Button1, but_pause, but_toend,
              but_back, but_diagram, Label3, Label4, lab_state, Label10, lab_position, Label9, lab_count, Label5,
-             lab_read, Label6, lab_written, Label7, lab_move, Label2, chk_follow})
+             lab_read, Label6, lab_written, Label7, lab_move, Label2, chk_follow, but_history})
         FGrowing.Add(*control, MoveDown);
     // Right-aligned with the tape editor above them.
     FGrowing.Add(*Label11, MoveRight | MoveDown);

@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 #include "EditorLines.h"
+#include "HistoryWindow.h"
 #include "IsIntegerText.h"
 #include "RunToEnd.h"
 #include "ProgramEditorAid.h"
@@ -42,6 +43,7 @@ void TForm1::ResetMachine()
 {
     FMachine->Reset();
     FHistory->Begin(*FMachine);
+    FHistoryWindow->Restart();
     ForgetHaltReasonAndLine();
     UpdateBackButton();
 }
@@ -107,6 +109,7 @@ void TForm1::ShowStepResult()
     }
     ShowTape();
     UpdateBackButton();
+    ShowRunInHistory();
 }
 
 void TForm1::edt_intervalChange()

@@ -67,22 +67,24 @@ std::string PictureLegend(const TFastMachine& machine)
     return legend;
 }
 
-TPictureGrid::TPictureGrid(int width, int height, int64_t steps, uint64_t cells)
+TPictureGrid::TPictureGrid(int width, int height, int64_t steps, uint64_t cells, int64_t first)
     : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)), FCells(std::max<uint64_t>(cells, 1))
 {
     FColumns = int(std::min<uint64_t>(FCells, uint64_t(FWidth)));
     FBlock = FWidth / FColumns;
-    if (steps < FHeight) {
-        FBand = FHeight / int(steps + 1);
-        for (int64_t step = 0; step <= steps; ++step)
+    first = std::clamp<int64_t>(first, 0, steps);
+    const int64_t span = steps - first;
+    if (span < FHeight) {
+        FBand = FHeight / int(span + 1);
+        for (int64_t step = first; step <= steps; ++step)
             FMoments.push_back(step);
         return;
     }
     FBand = 1;
-    // i * steps overflows 64 bits for the longest runs at a few hundred rows.
+    // i * span overflows 64 bits for the longest runs at a few hundred rows.
     const auto rows = __int128(std::max(FHeight - 1, 1));
     for (int row = 0; row < FHeight; ++row)
-        FMoments.push_back(int64_t(__int128(row) * steps / rows));
+        FMoments.push_back(first + int64_t(__int128(row) * span / rows));
     assert(std::adjacent_find(FMoments.begin(), FMoments.end(), std::greater_equal<>()) == FMoments.end());
 }
 
@@ -97,6 +99,18 @@ int64_t TPictureGrid::ColumnOf(uint64_t cell) const
 }
 
 int TPictureGrid::FirstPixel(int column) const { return column * FBlock; }
+
+int64_t TPictureGrid::MomentAtRow(int y) const
+{
+    const int64_t moment = y < 0 ? -1 : y / FBand;
+    return moment < int64_t(FMoments.size()) ? moment : -1;
+}
+
+int64_t TPictureGrid::CellAtPixel(int x) const
+{
+    const int64_t column = x < 0 ? -1 : x / FBlock;
+    return column >= 0 && column < FColumns ? int64_t(FirstCell(column)) : -1;
+}
 
 TPictureCanvas::TPictureCanvas(const TPictureGrid& grid, std::vector<TRgb> colours)
     : FGrid(grid), FColours(std::move(colours)), FSums(size_t(grid.Columns()))

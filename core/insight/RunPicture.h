@@ -30,9 +30,10 @@ std::vector<TRgb> SymbolColours(const TFastMachine& machine);
 
 // Which moment of a run of steps steps each row shows, and which cells of a tape
 // of cells cells each column: few of them as equal blocks, more averaged per pixel.
+// A grid from a first step other than 0 draws the range of steps first..steps alike.
 class TPictureGrid {
 public:
-    TPictureGrid(int width, int height, int64_t steps, uint64_t cells);
+    TPictureGrid(int width, int height, int64_t steps, uint64_t cells, int64_t first = 0);
 
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
@@ -44,6 +45,11 @@ public:
     uint64_t FirstCell(int64_t column) const; // of the column; Columns() gives the cells' end
     int64_t ColumnOf(uint64_t cell) const;
     int FirstPixel(int column) const; // likewise for pixels
+
+    // The moment pixel row y shows, -1 in the margin below the last band.
+    int64_t MomentAtRow(int y) const;
+    // The first cell pixel column x stands for, -1 in the margin right of the last block.
+    int64_t CellAtPixel(int x) const;
 
 private:
     int FWidth, FHeight;

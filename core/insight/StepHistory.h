@@ -53,6 +53,8 @@ public:
     int64_t BeginReplay(TQuendal& machine, int64_t target);
     void EndReplay(TQuendal& machine, int64_t target);
     size_t RecordCount() const { return FRecords.size(); }
+    // Where every re-run starts.
+    const TQuendal& Loaded() const { return *FLoaded; }
 
 private:
     size_t FDepth;

@@ -158,6 +158,16 @@ TEST_F(Picture, moreCellsThanColumnsAreAveragedAndMoreStepsThanRowsSampled)
                {{Red, White}, {Red, White}, {Red, orangeWhite}, {blackOrange, Red}, {Red, Orange}});
 }
 
+TEST_F(Picture, stepsShowThoseRowsOfTheRunWithTheColumnsOfItsWholeTape)
+{
+    const std::string program = Write("bouncer.txt", Bouncer), tape = Write("tape.txt", "<\n0\n");
+    // Steps 3 to 7 of 12, a band each; a last step past the end is the end.
+    ExpectRows(Draw(program, tape, {"--max-steps", "12", "--picture-size", "8x5", "--picture-steps", "3-7"}),
+               Blocks({BouncerSteps.begin() + 3, BouncerSteps.begin() + 8}, 2, 1));
+    ExpectRows(Draw(program, tape, {"--max-steps", "12", "--picture-size", "8x3", "--picture-steps", "10-99"}),
+               Blocks({BouncerSteps.begin() + 10, BouncerSteps.end()}, 2, 1));
+}
+
 TEST_F(Picture, legendIsPrintedAsTheTextChunkHoldsIt)
 {
     const std::string program = Write("bouncer.txt", Bouncer), tape = Write("tape.txt", "<\n0\n");
@@ -257,6 +267,10 @@ TEST_F(Picture, misuseIsRefusedWithAMessage)
         {{"--picture", picture, "--picture-legend", "--json", program, tape}, "--json"},
         {{"--picture", picture, program, tape, tape}, "{}"},
         {{"--tests", tape, "--picture", picture, program}, "--tests"},
+        {{"--picture-steps", "1-2", program, tape}, "nur mit --picture"},
+        {{"--picture", picture, "--picture-steps", "5-5", program, tape}, "VON-BIS"},
+        {{"--picture", picture, "--picture-steps", "5", program, tape}, "VON-BIS"},
+        {{"--picture", picture, "--picture-steps", "-5", program, tape}, "VON-BIS"},
     };
     for (const auto& [args, message] : cases) {
         const RunResult run = RunWith(args);

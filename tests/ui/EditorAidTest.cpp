@@ -57,7 +57,7 @@ TEST_F(EditorAidTest, ctrlTabTypesATabInBothEditorsWhileTabStillMovesTheFocus)
     EXPECT_EQ(QApplication::focusWidget(), form->Button1);
     form->memo_program->setFocus();
     QTest::keyClick(form->memo_program, Qt::Key_Backtab, Qt::ShiftModifier);
-    EXPECT_EQ(QApplication::focusWidget(), form->but_diagram); // back to the last control of the tab order
+    EXPECT_EQ(QApplication::focusWidget(), form->but_history); // back to the last control of the tab order
     EXPECT_EQ(form->memo_program->toPlainText(), "a\tb");
 }
 

@@ -115,7 +115,7 @@ TEST_F(WindowTest, tabWalksTheTabOrderFromTheProgramEditorAndTypesNoTab)
 
     form->but_back->setEnabled(true); // as after a step: a disabled button takes no focus
     const std::vector<QWidget*> order = {form->but_reset, form->but_start, form->but_pause, form->memo_tape,
-        form->Button1, form->edt_interval, form->but_toend, form->but_back, static_cast<QWidget*>(form->chk_follow), form->but_diagram, form->memo_program};
+        form->Button1, form->edt_interval, form->but_toend, form->but_back, static_cast<QWidget*>(form->chk_follow), form->but_diagram, form->but_history, form->memo_program};
     for (QWidget* next : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << next->metaObject()->className();

@@ -1,0 +1,136 @@
+// The Verlauf window's cost to the run it draws: a timer run's ticks, and Bis Ende, each
+// with the window closed and open, side by side in rounds that alternate.
+#include "EditorLines.h"
+#include "HistoryWindow.h"
+#include "MessageBoxes.h"
+#include "QuietWindow.h"
+#include "RunToEnd.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Sweeps to and fro over a row of x that grows by one cell at each end of a sweep.
+const TLineList Sweeper = {"*r\tx\tx,r\tr", "r\t_\tx,l\tl", "l\tx\tx,l\tl", "l\t_\tx,r\tr"};
+
+// A binary counter that shifts itself along the tape until it is down to zero (RunToEndBench.cpp).
+constexpr int Bits = 24;
+const TLineList Counter = {"*go\tS\tS,r\tgo", "go\t0\t0,r\tgo", "go\t1\t1,r\tgo", "go\t_\t_,l\tdec",
+    "dec\t1\t0,l\tleft", "dec\t0\t1,l\tdec", "left\t0\t0,l\tleft", "left\t1\t1,l\tleft", "left\tx\tx,r\tfirst",
+    "left\tS\tS,r\tfirst", "first\t0\tx,r\tc0", "first\t1\tx,r\tc1", "c0\t0\t0,r\tc0", "c0\t1\t0,r\tc1",
+    "c0\t_\t0,r\tback", "c1\t0\t1,r\tc0", "c1\t1\t1,r\tc1", "c1\t_\t1,r\tback", "back\t_\t_,l\tdec"};
+
+TLineList CounterTape(int64_t count)
+{
+    TLineList tape = {"S"};
+    for (int bit = Bits - 1; bit >= 0; --bit)
+        tape.push_back((count >> bit) & 1 ? "1" : "0");
+    tape.push_back("_");
+    return tape;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+void Wait(const std::function<bool()>& done)
+{
+    while (!done())
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+struct TBench {
+    TQuietBoxes boxes;
+    TNoDialogs dialogs;
+    TForm1 form{boxes, dialogs};
+
+    void Show(bool history)
+    {
+        if (history)
+            form.but_history->click();
+        else
+            form.FHistoryWindow->hide();
+        QApplication::processEvents();
+    }
+
+    // Microseconds a tick, over ticks ticks from Start, the event loop turned after each as the timer does.
+    double Ticks(int ticks)
+    {
+        SetEditorLines(*form.memo_program, Sweeper);
+        SetEditorLines(*form.memo_tape, {"x", "_"});
+        form.but_resetClick();
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < ticks; ++i) {
+            form.TimerTimer();
+            QApplication::processEvents();
+        }
+        return clock.nsecsElapsed() / 1e3 / ticks;
+    }
+
+    // Milliseconds of Bis Ende from the click to the box; then until the window shows the whole run.
+    std::pair<double, double> ToEnd(int64_t count)
+    {
+        SetEditorLines(*form.memo_program, Counter);
+        SetEditorLines(*form.memo_tape, CounterTape(count));
+        form.but_resetClick();
+        const int shown = boxes.Shown;
+        QElapsedTimer clock;
+        clock.start();
+        form.but_toend->click();
+        Wait([&] { return boxes.Shown > shown || boxes.Errors > 0; });
+        const double run = clock.nsecsElapsed() / 1e6;
+        if (!form.FHistoryWindow->isVisible())
+            return {run, 0};
+        Wait([&] {
+            const TRangePicture* picture = form.FHistoryWindow->Picture();
+            return picture && picture->Grid.Moments().back() == form.FMachine->Steps;
+        });
+        return {run, clock.nsecsElapsed() / 1e6};
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const int rounds = argc > 1 ? std::atoi(argv[1]) : 5;
+    const int64_t count = argc > 2 ? std::atoll(argv[2]) : 1'000'000;
+    constexpr int Ticks = 3000;
+
+    TBench bench;
+    bench.form.show();
+    std::vector<double> tickClosed, tickOpen, runClosed, runOpen, pictureOpen;
+    for (int round = 0; round < rounds; ++round)
+        for (const bool open : {false, true}) {
+            bench.Show(open);
+            (open ? tickOpen : tickClosed).push_back(bench.Ticks(Ticks));
+            const auto [run, picture] = bench.ToEnd(count);
+            (open ? runOpen : runClosed).push_back(run);
+            if (open)
+                pictureOpen.push_back(picture);
+        }
+    if (bench.boxes.Errors > 0)
+        return 1;
+    std::printf("medians of %d rounds, window closed / open:\n", rounds);
+    std::printf("tick (%d ticks from Start, a growing sweep):  %.1f us / %.1f us  (%.3fx)\n", Ticks,
+                Median(tickClosed), Median(tickOpen), Median(tickOpen) / Median(tickClosed));
+    std::printf("Bis Ende (%lld steps), click to box:        %.0f ms / %.0f ms  (%.3fx)\n",
+                static_cast<long long>(bench.form.FMachine->Steps), Median(runClosed), Median(runOpen),
+                Median(runOpen) / Median(runClosed));
+    std::printf("  the window shows the whole run after:       %.0f ms\n", Median(pictureOpen));
+    return 0;
+}

@@ -1,0 +1,36 @@
+#include "RangePicture.h"
+
+#include <algorithm>
+
+std::optional<TRangePicture> DrawRange(int width, int height, TFastMachine& fresh, const TFastMachine& end,
+                                       int64_t first, int64_t last, const std::function<bool()>& stop)
+{
+    last = std::clamp<int64_t>(last, 0, end.Steps());
+    TRangePicture picture{TPictureGrid(width, height, last, CellsReached(end, nullptr), first), {}};
+    // The colours follow the tape as it starts, so they are taken before it runs.
+    TPictureCanvas canvas(picture.Grid, SymbolColours(fresh));
+    if (!DrawRun(canvas, picture.Grid, fresh, TEngineKind::Auto, end, nullptr, stop))
+        return std::nullopt;
+    picture.Pixels = canvas.Pixels();
+    return picture;
+}
+
+std::string TRunProbe::SymbolAt(int64_t step, uint64_t cell)
+{
+    if (!FMachine || FEngine->Steps() > step) {
+        FEngine.reset();
+        FMachine = FFresh();
+        FEngine = MakeEngine(*FMachine, TEngineKind::Auto);
+    }
+    FEngine->Run(step);
+    FEngine->SyncFields();
+    uint32_t symbol = 0;
+    uint64_t at = 0;
+    ForEachTapeRun(*FMachine, FEngine.get(), [&](const uint32_t* cells, int cellCount, int64_t repeat) {
+        const uint64_t length = uint64_t(cellCount) * uint64_t(repeat);
+        if (cell >= at && cell - at < length)
+            symbol = cells[(cell - at) % uint64_t(cellCount)];
+        at += length;
+    });
+    return FMachine->SymbolName(symbol);
+}
