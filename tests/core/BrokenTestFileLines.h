@@ -12,8 +12,8 @@
 #include <string>
 
 struct BrokenCase {
-    const char *name;
-    friend void PrintTo(const BrokenCase &c, std::ostream *out) { *out << c.name; }
+    const char* name;
+    friend void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
     TLineList lines;
     int64_t line;
     std::string reasonPart;

@@ -25,15 +25,16 @@ struct TVerdict {
 };
 
 // Per program, the verdicts on the generated words, by word.
-std::map<std::string, std::map<std::string, TVerdict>> GradeClass(const std::vector<std::string> &extra = {})
+std::map<std::string, std::map<std::string, TVerdict>> Grade(const std::vector<std::string>& programs,
+                                                              const std::vector<std::string>& extra = {})
 {
     std::vector<std::string> args{"--tests", Tests, "--json"};
     args.insert(args.end(), extra.begin(), extra.end());
-    args.insert(args.end(), {Model, Right, Counter, Endless});
+    args.insert(args.end(), programs.begin(), programs.end());
     const RunResult run = RunWith(args);
     EXPECT_EQ(run.status, 4) << run.err;
     std::map<std::string, std::map<std::string, TVerdict>> verdicts;
-    for (const std::string &line : Lines(run.out)) {
+    for (const std::string& line : Lines(run.out)) {
         std::string error;
         const auto row = fuzz::ParseStrictJson(line, error);
         EXPECT_TRUE(row) << error << line;
@@ -46,7 +47,7 @@ std::map<std::string, std::map<std::string, TVerdict>> GradeClass(const std::vec
 }
 
 // The word's a, then b, if it is a^n b^m.
-std::optional<std::pair<size_t, size_t>> AsThenBs(const std::string &word)
+std::optional<std::pair<size_t, size_t>> AsThenBs(const std::string& word)
 {
     const size_t as = word.find_first_not_of('a');
     const size_t n = as == std::string::npos ? word.size() : as;
@@ -57,20 +58,20 @@ std::optional<std::pair<size_t, size_t>> AsThenBs(const std::string &word)
 
 // The counter hand-in stops counting at three a: from four a on it says yes to three b and no to
 // as many b as a.
-bool CounterFails(const std::string &word)
+bool CounterFails(const std::string& word)
 {
     const auto form = AsThenBs(word);
     return form && form->first >= 4 && (form->second == 3 || form->second == form->first);
 }
 
 // The endless hand-in walks to and fro for ever once every a is matched and a b is left over.
-bool EndlessLoops(const std::string &word)
+bool EndlessLoops(const std::string& word)
 {
     const auto form = AsThenBs(word);
     return form && form->first >= 1 && form->second > form->first;
 }
 
-std::set<std::string> Failed(const std::map<std::string, TVerdict> &verdicts)
+std::set<std::string> Failed(const std::map<std::string, TVerdict>& verdicts)
 {
     std::set<std::string> words;
     for (const auto &[word, verdict] : verdicts)
@@ -79,7 +80,7 @@ std::set<std::string> Failed(const std::map<std::string, TVerdict> &verdicts)
     return words;
 }
 
-std::string Counterexample(const std::map<std::string, TVerdict> &verdicts)
+std::string Counterexample(const std::map<std::string, TVerdict>& verdicts)
 {
     std::string found;
     for (const auto &[word, verdict] : verdicts)
@@ -104,7 +105,7 @@ std::vector<std::string> AllWords()
 std::set<std::string> WordsWhere(bool (*holds)(const std::string &))
 {
     std::set<std::string> words;
-    for (const std::string &word : AllWords())
+    for (const std::string& word : AllWords())
         if (holds(word))
             words.insert(word);
     return words;
@@ -112,15 +113,15 @@ std::set<std::string> WordsWhere(bool (*holds)(const std::string &))
 
 TEST(WorkedExample, theRightHandInPassesEveryWordAndTheCounterFailsOnlyBeyondHandWrittenLengths)
 {
-    auto verdicts = GradeClass();
+    auto verdicts = Grade({Model, Right, Counter});
     ASSERT_EQ(verdicts[Model].size(), AllWords().size());
-    for (const std::string &program : {Model, Right}) {
+    for (const std::string& program : {Model, Right}) {
         EXPECT_EQ(Failed(verdicts[program]), std::set<std::string>{}) << program;
         EXPECT_EQ(Counterexample(verdicts[program]), "") << program;
     }
     const std::set<std::string> counterFails = Failed(verdicts[Counter]);
     EXPECT_EQ(counterFails, WordsWhere(CounterFails));
-    for (const std::string &word : counterFails)
+    for (const std::string& word : counterFails)
         EXPECT_GT(word.size(), LongestHandWrittenWord) << word;
     // The shortest failing word is named: four a and three b.
     EXPECT_EQ(Counterexample(verdicts[Counter]), "aaaabbb");
@@ -129,11 +130,11 @@ TEST(WorkedExample, theRightHandInPassesEveryWordAndTheCounterFailsOnlyBeyondHan
 TEST(WorkedExample, theEndlessHandInRunsIntoTheLimitOrIsProvenEndlessWhereBsAreLeftOver)
 {
     for (const bool detect : {false, true}) {
-        auto verdicts =
-            GradeClass(detect ? std::vector<std::string>{"--detect-loops"} : std::vector<std::string>{});
-        const std::map<std::string, TVerdict> &endless = verdicts[Endless];
+        const std::vector<std::string> extra = detect ? std::vector<std::string>{"--detect-loops"} : std::vector<std::string>{};
+        auto verdicts = Grade({Endless}, extra);
+        const std::map<std::string, TVerdict>& endless = verdicts[Endless];
         EXPECT_EQ(Failed(endless), WordsWhere(EndlessLoops)) << detect;
-        for (const std::string &word : Failed(endless))
+        for (const std::string& word : Failed(endless))
             EXPECT_EQ(endless.at(word).reason, detect ? "endless" : "step-limit") << word;
         EXPECT_EQ(Counterexample(endless), "abb") << detect;
     }
