@@ -65,6 +65,7 @@ void TBlockEngine::Load()
     std::copy_n(FBlockCells.begin() + size_t(open) * FK, FK, FOpenCells.begin());
     FOpenOffset = position % FK;
     FOpen = true;
+    Mark(1);
 }
 
 int64_t TBlockEngine::FirstTaken() const { return (FTrialWindow > 0 ? FTrialWindow : FirstCells) / FK; }
@@ -262,6 +263,7 @@ void TBlockEngine::MoveRight(int64_t limit)
     FResult.LastInstruction = move.Last;
     if (!FFacingRight && FLeftBlocks == 0)
         LeaveOnTheLeft();
+    AfterMove(limit);
 }
 
 void TBlockEngine::MoveLeft(int64_t limit)
@@ -291,6 +293,7 @@ void TBlockEngine::MoveLeft(int64_t limit)
     FResult.LastInstruction = move.Last;
     if (!FFacingRight && FLeftBlocks == 0)
         LeaveOnTheLeft();
+    AfterMove(limit);
 }
 
 void TBlockEngine::Open(TSide side)
@@ -303,6 +306,48 @@ void TBlockEngine::Open(TSide side)
     std::copy_n(FBlockCells.begin() + size_t(block) * FK, FK, FOpenCells.begin());
     FOpenOffset = side == TSide::Left ? 0 : FK - 1;
     FOpen = true;
+    Mark(1);
+}
+
+void TBlockEngine::AfterMove(int64_t limit)
+{
+    if (FHalted || FHandedOver)
+        return;
+    // The whole tape, state and head as at the mark: the machine is in a cycle,
+    // and whole periods up to the limit end exactly as running them would.
+    ++FMoveMark.Moves;
+    if (FState == FMoveMark.State && FFacingRight == FMoveMark.FacingRight && FLeftBlocks == FMoveMark.LeftBlocks &&
+        FTakenFirst == FMoveMark.TakenFirst && FTakenEnd == FMoveMark.TakenEnd && FLeft == FMoveMark.Left &&
+        FRight == FMoveMark.Right) {
+        const int64_t period = FSteps - FMoveMark.Steps;
+        FSteps += (limit - FSteps) / period * period;
+        MarkMoves(FMoveMark.Span);
+    } else if (FMoveMark.Moves >= FMoveMark.Span) {
+        MarkMoves(2 * FMoveMark.Span);
+    }
+}
+
+void TBlockEngine::MarkMoves(int64_t span)
+{
+    FMoveMark.Moves = 0;
+    FMoveMark.Span = span;
+    FMoveMark.Steps = FSteps;
+    FMoveMark.State = FState;
+    FMoveMark.FacingRight = FFacingRight;
+    FMoveMark.LeftBlocks = FLeftBlocks;
+    FMoveMark.TakenFirst = FTakenFirst;
+    FMoveMark.TakenEnd = FTakenEnd;
+    FMoveMark.Left = FLeft;
+    FMoveMark.Right = FRight;
+}
+
+void TBlockEngine::Mark(int64_t span)
+{
+    FMark.Steps = FSteps;
+    FMark.Span = span;
+    FMark.State = FState;
+    FMark.Offset = FOpenOffset;
+    FMark.Cells = FOpenCells;
 }
 
 void TBlockEngine::StepOpen(int64_t limit, int64_t maxWork)
@@ -338,6 +383,15 @@ void TBlockEngine::StepOpen(int64_t limit, int64_t maxWork)
             Close(FLeft, true);
             ++FLeftBlocks;
             return;
+        }
+        // Back where it stood at the mark: the same steps come again, so whole periods
+        // up to the limit end exactly as stepping them would, last instruction and all.
+        if (FState == FMark.State && FOpenOffset == FMark.Offset && FOpenCells == FMark.Cells) {
+            const int64_t period = FSteps - FMark.Steps;
+            FSteps += (limit - FSteps) / period * period;
+            Mark(FMark.Span);
+        } else if (FSteps - FMark.Steps >= FMark.Span) {
+            Mark(2 * FMark.Span); // marks at doubling distances meet any period within a few of its lengths
         }
     }
 }
