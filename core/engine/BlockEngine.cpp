@@ -14,6 +14,12 @@ constexpr int64_t FirstCells = 1 << 12;
 
 uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
 
+// Nearest runs first: they are the ones that change, so a difference shows at once.
+template <typename TRuns> bool SameRuns(const TRuns& now, const TRuns& then)
+{
+    return now.size() == then.size() && std::equal(now.rbegin(), now.rend(), then.rbegin());
+}
+
 } // namespace
 
 TBlockEngine::TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow)
@@ -243,6 +249,7 @@ void TBlockEngine::MoveRight(int64_t limit)
         return;
     }
     ++FWork;
+    FEdits += move.Block != FRight.back().Block;
     if (move.Exit == TExit::Right) {
         int64_t count = 1;
         if (move.State == FState)
@@ -274,6 +281,7 @@ void TBlockEngine::MoveLeft(int64_t limit)
         return;
     }
     ++FWork;
+    FEdits += move.Block != FLeft.back().Block;
     Reach((FLeftBlocks - 1) * FK + move.Highest);
     if (move.Exit == TExit::Left) {
         int64_t count = 1;
@@ -309,16 +317,16 @@ void TBlockEngine::Open(TSide side)
     Mark(1);
 }
 
-void TBlockEngine::AfterMove(int64_t limit)
+void TBlockEngine::LookForCycle(int64_t limit)
 {
     if (FHalted || FHandedOver)
         return;
     // The whole tape, state and head as at the mark: the machine is in a cycle,
-    // and whole periods up to the limit end exactly as running them would.
-    ++FMoveMark.Moves;
-    if (FState == FMoveMark.State && FFacingRight == FMoveMark.FacingRight && FLeftBlocks == FMoveMark.LeftBlocks &&
-        FTakenFirst == FMoveMark.TakenFirst && FTakenEnd == FMoveMark.TakenEnd && FLeft == FMoveMark.Left &&
-        FRight == FMoveMark.Right) {
+    // and whole periods up to the limit end exactly as running them would. No
+    // edit since the mark makes that likely; the runs compared make it sure.
+    if (FState == FMoveMark.State && FEdits == FMoveMark.Edits && FFacingRight == FMoveMark.FacingRight && FLeftBlocks == FMoveMark.LeftBlocks &&
+        FTakenFirst == FMoveMark.TakenFirst && FTakenEnd == FMoveMark.TakenEnd && SameRuns(FLeft, FMoveMark.Left) &&
+        SameRuns(FRight, FMoveMark.Right)) {
         const int64_t period = FSteps - FMoveMark.Steps;
         FSteps += (limit - FSteps) / period * period;
         MarkMoves(FMoveMark.Span);
@@ -332,6 +340,7 @@ void TBlockEngine::MarkMoves(int64_t span)
     FMoveMark.Moves = 0;
     FMoveMark.Span = span;
     FMoveMark.Steps = FSteps;
+    FMoveMark.Edits = FEdits;
     FMoveMark.State = FState;
     FMoveMark.FacingRight = FFacingRight;
     FMoveMark.LeftBlocks = FLeftBlocks;
@@ -399,6 +408,7 @@ void TBlockEngine::StepOpen(int64_t limit, int64_t maxWork)
 void TBlockEngine::Close(std::vector<TRun>& to, bool facingRight)
 {
     Push(to, Intern(FOpenCells.data()), 1);
+    ++FEdits; // whether the block changed is not worth finding out here
     FOpen = false;
     FFacingRight = facingRight;
 }

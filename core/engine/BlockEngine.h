@@ -98,11 +98,12 @@ protected:
     } FMark;
     // The whole configuration between moves as it was at a move, to see a cycle of moves come back.
     struct TMoveMark {
-        int64_t Moves = 0, Span = 1, Steps = 0, LeftBlocks = -1, TakenFirst = 0, TakenEnd = 0;
+        int64_t Moves = 0, Span = 1, Steps = 0, Edits = -1, LeftBlocks = -1, TakenFirst = 0, TakenEnd = 0;
         uint32_t State = 0;
         bool FacingRight = true;
         std::vector<TRun> Left, Right;
     } FMoveMark;
+    int64_t FEdits = 0; // moves that may have changed a cell, counted so that a cycle is looked for only without them
 
     uint32_t FState = 0;
     int64_t FSteps = 0;
@@ -140,7 +141,14 @@ protected:
     // Marks the open block as it stands, to be compared for span steps.
     void Mark(int64_t span);
     // After each move: skips whole periods where the configuration came back; marks it at doubling distances.
-    void AfterMove(int64_t limit);
+    // Inline for the usual case, a move that edited the tape before the next mark is due.
+    void AfterMove(int64_t limit)
+    {
+        if (++FMoveMark.Moves < FMoveMark.Span && FEdits != FMoveMark.Edits)
+            return;
+        LookForCycle(limit);
+    }
+    void LookForCycle(int64_t limit);
     void MarkMoves(int64_t span);
     void Close(std::vector<TRun>& to, bool facingRight);
     void LeaveOnTheLeft();
