@@ -168,6 +168,16 @@ bool ParseSetting(std::string_view text, TSettings& settings, int64_t line)
     return ParseGeneratorSetting(text, settings, line);
 }
 
+// What comes before the last space-separated word of text, and that word.
+std::pair<std::string_view, std::string_view> LastWord(std::string_view text)
+{
+    text = Trimmed(text);
+    const auto space = text.find_last_of(" \t");
+    if (space == std::string_view::npos)
+        return {{}, text};
+    return {Trimmed(text.substr(0, space)), text.substr(space + 1)};
+}
+
 TWord ParseAlphabet(std::string_view text, int64_t line)
 {
     TWord alphabet = SplitWord(Trimmed(text));
@@ -207,17 +217,15 @@ std::optional<std::vector<TWord>> ParseWords(std::string_view text, TSettings& s
     if (!text.starts_with(random))
         return std::nullopt;
     // ALPHABET LÄNGE-LÄNGE ANZAHL, read from the right: the alphabet may hold spaces.
-    std::string_view rest = Trimmed(text.substr(random.size()));
-    const auto countAt = rest.find_last_of(' ');
-    const auto rangeAt = countAt == std::string_view::npos ? countAt : rest.find_last_of(' ', countAt - 1);
+    const auto [front, countText] = LastWord(text.substr(random.size()));
+    const auto [alphabetText, range] = LastWord(front);
+    const auto dash = range.find('-');
     int64_t count = 0, shortest = 0, longest = 0;
-    const auto dash = rangeAt == std::string_view::npos ? rangeAt : rest.find('-', rangeAt);
-    if (dash == std::string_view::npos || dash > countAt || !ParseInteger(rest.substr(countAt + 1), count) ||
-        !ParseInteger(rest.substr(rangeAt + 1, dash - rangeAt - 1), shortest) ||
-        !ParseInteger(rest.substr(dash + 1, countAt - dash - 1), longest) || count < 0 || shortest < 0 ||
-        longest < shortest)
+    if (dash == std::string_view::npos || !ParseInteger(countText, count) ||
+        !ParseInteger(range.substr(0, dash), shortest) || !ParseInteger(range.substr(dash + 1), longest) ||
+        count < 0 || shortest < 0 || longest < shortest)
         throw TTestFileError(line, msg::TestBadRandomWords);
-    const TWord alphabet = ParseAlphabet(rest.substr(0, rangeAt), line);
+    const TWord alphabet = ParseAlphabet(alphabetText, line);
     CheckSize(uint64_t(count), longest, room, line);
     return RandomWords(alphabet, shortest, longest, count, settings.Random);
 }

@@ -38,16 +38,12 @@ TReportProgram UnreadableProgram(const std::string& name, const std::string& err
     return {name, 0, cases, 0, true, error, {}, {}, 0};
 }
 
+// Called once per report, before the programs are graded on other threads.
 std::string TodayText()
 {
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
-    char text[16];
-    std::strftime(text, sizeof text, "%d.%m.%Y", &local);
+    char text[16] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%d.%m.%Y", local);
     return text;
 }

@@ -18,7 +18,8 @@ std::array<std::string, 5> Fields(const TCaseResult& run)
 {
     if (run.NoMemory)
         return {"", "", "", "", run.ReasonText};
-    return {run.TapeWord(), run.State, std::to_string(run.Position), std::to_string(run.Steps), run.ReasonText};
+    const std::string tape = run.Tape.empty() ? msg::TestEmptyWord : run.TapeWord();
+    return {tape, run.State, std::to_string(run.Position), std::to_string(run.Steps), run.ReasonText};
 }
 
 std::string Padded(const std::string& text, size_t width)

@@ -1,6 +1,7 @@
 #include "HtmlReport.h"
 
 #include "AtomicFile.h"
+#include "ModelDifference.h"
 #include "RunnerMessages.h"
 
 #include <algorithm>
@@ -48,6 +49,8 @@ details li { font-family: "DejaVu Sans Mono", monospace; font-size: 90%; }
   .hint { display: none; }
   thead th button::after { content: none !important; }
   tr { page-break-inside: avoid; }
+  /* Folded failures print unfolded, with or without the script that opens them. */
+  details::details-content { content-visibility: visible; display: block; }
   a { color: inherit; text-decoration: none; }
 }
 )";
@@ -227,20 +230,14 @@ TSide ExpectedSide(const TTestCase& test, const TCaseResult& student)
     return side;
 }
 
-// Only the fields the test file compares ("Vergleich:") can differ; a model that halts where the
-// program does not (or the other way round) always differs in the reason.
 TSide ModelSide(const TTestCase& test, const TCaseResult& model, const TCaseResult& student)
 {
-    const auto compared = [&](TCompareField field) {
-        return std::find(test.Compare.begin(), test.Compare.end(), field) != test.Compare.end();
-    };
     TSide side = RunSide(model, test.Blank);
-    side.TapeDiffers = compared(TCompareField::Tape) && model.Tape != student.Tape;
-    side.StateDiffers = compared(TCompareField::State) && model.State != student.State;
-    side.PositionDiffers = compared(TCompareField::Position) && model.Position != student.Position;
-    const bool endStates = (model.Reason == THaltReason::EndState) != (student.Reason == THaltReason::EndState);
-    side.ReasonDiffers = model.Halted() != student.Halted() || (compared(TCompareField::EndState) && endStates) ||
-                         (compared(TCompareField::Reason) && model.Reason != student.Reason);
+    const TModelDifference differs = DifferenceFromModel(test, model, student);
+    side.TapeDiffers = differs.Tape;
+    side.StateDiffers = differs.State;
+    side.PositionDiffers = differs.Position;
+    side.ReasonDiffers = differs.Reason;
     return side;
 }
 

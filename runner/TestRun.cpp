@@ -115,16 +115,19 @@ private:
     void Case(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result,
               bool counterexample)
     {
-        TGradeRow row = FWithModel ? ModelCaseRow(entry.File, number, test, result, entry.Check, counterexample)
-                                   : CaseRow(entry.File, number, test, result, entry.Check);
-        if (FOptions.Csv)
-            WriteCsv(row);
-        else if (FOptions.Json)
+        // A row is built only where it goes: a class of every word has hundreds of thousands.
+        if (FOptions.Csv || !FOptions.XlsxFile.empty()) {
+            TGradeRow row = FWithModel ? ModelCaseRow(entry.File, number, test, result, entry.Check, counterexample)
+                                       : CaseRow(entry.File, number, test, result, entry.Check);
+            if (FOptions.Csv)
+                WriteCsv(row);
+            Keep(std::move(row));
+        }
+        if (FOptions.Json)
             WriteJson(entry, number, test, result, counterexample);
         // Failing generated words are many: the counterexample stands for them.
-        else if (!result.Passed && !result.Undecided && !test.Generated)
+        else if (!FOptions.Csv && !result.Passed && !result.Undecided && !test.Generated)
             FOut << entry.File << ": " << FailureText(number, test, result) << '\n';
-        Keep(std::move(row));
     }
 
     // "N von M Fällen bestanden", M without the undecided cases, which are named apart.

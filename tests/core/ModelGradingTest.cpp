@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BrokenCase{"randomTooManyCells", {Model, Random + "ab 900-1000 10000"}, 2, "Zeichen"},
                     BrokenCase{"randomLengthsReversed", {Model, Random + "ab 3-2 5"}, 2, "L\xC3\x84NGE-L\xC3\x84NGE"},
                     BrokenCase{"randomNoRange", {Model, Random + "ab 3 5"}, 2, "ANZAHL"},
-                    BrokenCase{"randomNoAlphabet", {Model, Random + "1-2 5"}, 2, "ANZAHL"},
+                    BrokenCase{"randomNoAlphabet", {Model, Random + "1-2 5"}, 2, "leer"},
                     BrokenCase{"seedText", {"Saat: x"}, 1, "Saat \"x\""},
                     BrokenCase{"seedNegative", {"Saat: -1"}, 1, "Saat \"-1\""},
                     BrokenCase{"compareUnknown", {"Vergleich: Band, Farbe"}, 1, "Vergleich \"Farbe\""},
@@ -93,6 +93,8 @@ TEST(ModelTestFile, randomWordsRepeatWithTheirSeedAndDifferWithAnother)
     EXPECT_NE(std::vector<std::string>(fixed.begin(), fixed.begin() + 20),
               std::vector<std::string>(fixed.begin() + 20, fixed.end()));
     EXPECT_EQ(words("Saat: 5"), words("Saat: 5"));
+    // Spaces between the fields do not count.
+    EXPECT_EQ(Inputs(ParseTestSuite({Model, Random + " a b c   0-6  20 "}).Cases), std::vector<std::string>(fixed.begin(), fixed.begin() + 20));
     EXPECT_NE(words("Saat: 5"), words("Saat: 6"));
 }
 

@@ -196,6 +196,35 @@ TEST(HtmlPage, keepsTheFirstFailuresAndCountsTheRest)
     EXPECT_NE(folded.find("\xE2\x80\xA6 und 5 weitere"), std::string::npos) << folded;
 }
 
+// A long tape is cut around the head, marked by an ellipsis on each cut side; a head left of the
+// tape stands on a blank cell of its own.
+TEST(HtmlPage, drawsTheTapeAroundTheHead)
+{
+    const struct {
+        size_t cells;
+        int64_t head;
+        size_t shown, cuts;
+        std::string headCell;
+    } table[] = {
+        {3, 1, 3, 0, "<span class=\"cell head\" title=\"Kopf\">1</span>"},
+        {3, -1, 4, 0, "<span class=\"tape\"><span class=\"cell blank head\" title=\"Kopf\">_</span>"},
+        {500, 400, 120, 2, "<span class=\"cell head\" title=\"Kopf\">1</span>"},
+        {500, 0, 120, 1, "<span class=\"tape\"><span class=\"cell head\" title=\"Kopf\">1</span>"},
+    };
+    for (const auto& c : table) {
+        const std::vector<TTestCase> cases = {Case(1, {"a"})};
+        TProgramOutcome outcome;
+        outcome.Add(cases, Ended(std::vector<std::string>(c.cells, "1"), "q", c.head, THaltReason::NoInstruction));
+        TClassReport report;
+        report.Programs = {ReportProgram("p.txt", {}, cases, outcome)};
+        const std::string row = Between(HtmlReportText(report), ">Band</th>", "</tr>");
+        const std::string tape = row.substr(row.rfind("<td")); // the program's side
+        EXPECT_EQ(Count(tape, "class=\"cell"), c.shown) << c.cells << " " << c.head;
+        EXPECT_EQ(Count(tape, "class=\"cut\""), c.cuts) << c.cells << " " << c.head;
+        EXPECT_EQ(Count(tape, c.headCell), 1u) << tape;
+    }
+}
+
 // Adds one to a binary number that starts with 0; the second program forgets the carry.
 const char* Increment = "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\tc\nc\t1\t0,l\tc\nc\t0\t1,r\thalt\n#halt\t\t\t\n";
 const char* NoCarry = "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\tc\nc\t1\t0,l\tc\n#halt\t\t\t\n";
@@ -275,6 +304,27 @@ TEST_F(HtmlOption, replacesAnOldPageWholeOrNotAtAll)
         EXPECT_NE(run.err.find(c.errPart), std::string::npos) << run.err;
     }
     EXPECT_FALSE(fs::exists(dir / "no"));
+
+    // Ctrl+C before the end leaves the old page as it was.
+    std::ofstream(page, std::ios::binary) << "old page";
+    const volatile std::sig_atomic_t interrupted = 1;
+    TRunEnvironment environment;
+    environment.Interrupted = &interrupted;
+    EXPECT_EQ(RunWith({"--tests", cases, "--html", page, good}, environment).status, 130);
+    EXPECT_EQ(ReadBytes(page), "old page");
+}
+
+// The page as Debian's headless chromium leaves it once loaded and its scripts have run.
+std::string Dom(const std::string& page)
+{
+    const std::string dom = page + ".dom";
+    TChild browser;
+    browser.Program = "/usr/bin/chromium";
+    browser.Out = dom;
+    browser.Args = {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                    "--user-data-dir=" + page + ".profile", "--dump-dom", "file://" + page};
+    EXPECT_EQ(browser.Run(), 0);
+    return ReadBytes(dom);
 }
 
 // Debian's chromium reads the page as a browser does: the script runs and gives every
@@ -287,19 +337,34 @@ TEST_F(HtmlOption, chromiumRunsTheScriptAndShowsNamesAsText)
     {
         std::ofstream(page, std::ios::binary) << HtmlReportText(HostileClass());
     }
-    const std::string dom = (dir / "dom.html").string();
-    TChild browser;
-    browser.Program = chromium;
-    browser.Out = dom;
-    browser.Args = {"--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                    "--user-data-dir=" + (dir / "profile").string(), "--dump-dom", "file://" + page};
-    ASSERT_EQ(browser.Run(), 0);
-    const std::string text = ReadBytes(dom);
+    const std::string text = Dom(page);
     const std::string head = Between(text, "<thead>", "</thead>");
     EXPECT_EQ(Count(head, "<button type=\"button\">"), 3u) << head;
     EXPECT_EQ(Count(text, "<script"), 1u);
     EXPECT_NE(text.find("&lt;script&gt;alert('x')&lt;/script&gt;"), std::string::npos);
+    EXPECT_EQ(text.find("<script>alert"), std::string::npos);
     EXPECT_EQ(text.find("id=\"sort-hint\" hidden"), std::string::npos) << "the script showed the hint";
+}
+
+// Clicks on the headers, as a user would, and the order of the programs after each.
+TEST_F(HtmlOption, chromiumSortsTheTableByTheClickedHeader)
+{
+    if (!fs::exists("/usr/bin/chromium"))
+        GTEST_SKIP() << "chromium is not installed";
+    const char* clicks = R"(<script>
+var orders = [];
+function click(column) {
+  document.querySelectorAll('#programs thead th button')[column].click();
+  orders.push(Array.prototype.map.call(document.querySelectorAll('#programs tbody a'),
+                                       function (a) { return a.getAttribute('href'); }).join(' '));
+}
+click(1); click(1); click(0); click(2);
+document.body.setAttribute('data-orders', orders.join(','));
+</script>)";
+    std::ofstream(page, std::ios::binary) << HtmlReportText(HostileClass()) << clicks;
+    // By share passed: gone.txt (unreadable) below the hostile name's 1 of 4, right.txt all; by name "<"
+    // comes first; by notes right.txt has none, and the others keep their order.
+    EXPECT_NE(Dom(page).find("data-orders=\"#p3 #p2 #p1,#p1 #p2 #p3,#p2 #p3 #p1,#p1 #p2 #p3\""), std::string::npos);
 }
 
 } // namespace
