@@ -108,11 +108,8 @@ void THistoryWindow::AddKeys()
         FStepField->selectAll();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ShowWholeRun(); });
-    // The keyboard's zoom goes about the machine's step.
-    const auto zoomAtStep = [this](bool in) {
-        if (FPicture)
-            ZoomAt(FPicture->Grid.FirstRow(0) + FView->height() / 2, in);
-    };
+    // The keyboard's zoom goes about the machine's step, or the middle where it is not drawn.
+    const auto zoomAtStep = [this](bool in) { ZoomAt(RowOfStep(FStep).value_or(FView->height() / 2), in); };
     add(QKeySequence::ZoomIn, [zoomAtStep] { zoomAtStep(true); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoomAtStep] { zoomAtStep(true); });
     add(QKeySequence::ZoomOut, [zoomAtStep] { zoomAtStep(false); });
@@ -234,14 +231,20 @@ void THistoryWindow::ShowRange()
 
 void THistoryWindow::MarkStep()
 {
+    if (FPicture)
+        FView->MarkRow(RowOfStep(FStep));
+}
+
+// The row of the step, or of the last one drawn before it where rows are sampled.
+std::optional<int> THistoryWindow::RowOfStep(int64_t step) const
+{
     if (!FPicture)
-        return;
+        return std::nullopt;
     const std::vector<int64_t>& moments = FPicture->Grid.Moments();
-    if (FStep < moments.front() || FStep > moments.back())
-        return FView->MarkRow(std::nullopt);
-    // The row of the step, or of the last one drawn before it where rows are sampled.
-    const auto moment = size_t(std::upper_bound(moments.begin(), moments.end(), FStep) - moments.begin() - 1);
-    FView->MarkRow(FPicture->Grid.FirstRow(moment));
+    if (step < moments.front() || step > moments.back())
+        return std::nullopt;
+    const auto moment = size_t(std::upper_bound(moments.begin(), moments.end(), step) - moments.begin() - 1);
+    return FPicture->Grid.FirstRow(moment);
 }
 
 THistoryWindow::TAsked THistoryWindow::Wanted() const { return {FirstStep(), LastStep(), FView->size()}; }

@@ -97,6 +97,7 @@ private:
     void ShowPicture(std::shared_ptr<const TRangePicture> picture);
     void ShowRange();
     void MarkStep();
+    std::optional<int> RowOfStep(int64_t step) const;
     std::optional<int64_t> StepAtRow(int y) const;
     void Point(int x, int y);
     void ZoomAt(int y, bool in);
