@@ -20,8 +20,8 @@
 
 namespace {
 
-// Sweeps to and fro over a row of x that grows by one cell at each end of a sweep.
-const TLineList Sweeper = {"*r\tx\tx,r\tr", "r\t_\tx,l\tl", "l\tx\tx,l\tl", "l\t_\tx,r\tr"};
+// Sweeps to and fro between a marker and a row of x that grows by one cell at each turn.
+const TLineList Sweeper = {"*l\t<\t<,r\tr", "l\tx\tx,l\tl", "r\tx\tx,r\tr", "r\t_\tx,l\tl"};
 
 // A binary counter that shifts itself along the tape until it is down to zero (RunToEndBench.cpp).
 constexpr int Bits = 24;
@@ -77,7 +77,7 @@ struct TBench {
     std::pair<double, double> Ticks(int ticks)
     {
         SetEditorLines(*form.memo_program, Sweeper);
-        SetEditorLines(*form.memo_tape, {"x", "_"});
+        SetEditorLines(*form.memo_tape, {"<", "_"});
         form.but_resetClick();
         QElapsedTimer clock;
         clock.start();
@@ -86,6 +86,8 @@ struct TBench {
             form.TimerTimer();
             QApplication::processEvents();
         }
+        if (form.FMachine->Halted)
+            std::fprintf(stderr, "the sweep halted: the ticks measured nothing\n");
         return {clock.nsecsElapsed() / 1e3 / ticks, (ThreadCpuMicroseconds() - cpu) / ticks};
     }
 

@@ -1,5 +1,6 @@
 #include "HistoryWindow.h"
 
+#include "CellProbe.h"
 #include "DiagramStrings.h"
 #include "DiagramWindow.h"
 #include "MessageBoxes.h"
@@ -42,6 +43,7 @@ THistoryWindow::THistoryWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     , FSaveImage(new QAction(Text(diagram_text::SaveImage), this))
     , FDrawer(new TRangeDrawer(this))
     , FRedraw(new QTimer(this))
+    , FProbe(new TCellProbe(this))
 {
     setWindowTitle(Text(ui_text::HistoryTitle));
     setAccessibleName(Text(ui_text::HistoryTitle));
@@ -51,6 +53,7 @@ THistoryWindow::THistoryWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     FRedraw->setSingleShot(true);
     connect(FRedraw, &QTimer::timeout, this, [this] { Redraw(); });
     FDrawer->OnDone = [this](std::shared_ptr<const TRangePicture> picture) { ShowPicture(std::move(picture)); };
+    FProbe->OnAnswer = [this](int64_t step, uint64_t cell, const std::string& symbol) { ShowPointed(step, cell, symbol); };
 }
 
 void THistoryWindow::CreateControls()
@@ -144,7 +147,7 @@ void THistoryWindow::Restart()
     FBehind = true;
     FStep = 0;
     FRange.reset();
-    FProbe.reset();
+    FProbe->Forget();
     FAsked = {};
     FRedraw->stop();
     if (isVisible())
@@ -281,25 +284,24 @@ std::optional<int64_t> THistoryWindow::StepAtRow(int y) const
     return FPicture->Grid.Moments()[size_t(moment)];
 }
 
+// What the cell held is told once the probe has run there, which may take a while far into a long run.
 void THistoryWindow::Point(int x, int y)
 {
     const std::optional<int64_t> step = StepAtRow(y);
     const int64_t cell = FPicture ? FPicture->Grid.CellAtPixel(x) : -1;
     if (!step || cell < 0 || !FreshMachine)
         return;
-    if (!FProbe)
-        FProbe = std::make_unique<TRunProbe>(FreshMachine);
-    std::string symbol;
-    try {
-        symbol = FProbe->SymbolAt(*step, uint64_t(cell));
-    } catch (const std::exception&) {
-        FProbe.reset();
-        return;
-    }
-    const QString text = Text(ui_text::HistoryPointed).arg(*step).arg(cell).arg(QString::fromStdString(symbol));
+    FPointed = QPoint(x, y);
+    FProbe->Ask(*step, uint64_t(cell), FreshMachine);
+}
+
+void THistoryWindow::ShowPointed(int64_t step, uint64_t cell, const std::string& symbol)
+{
+    const QString text = Text(ui_text::HistoryPointed).arg(step).arg(cell).arg(QString::fromStdString(symbol));
     FStatus->setText(text);
     FView->setToolTip(text);
-    QToolTip::showText(FView->mapToGlobal(QPoint(x, y)), text, FView);
+    if (FView->underMouse())
+        QToolTip::showText(FView->mapToGlobal(FPointed), text, FView);
 }
 
 // Halves or doubles the steps shown, keeping the step under the pointer where it is.
