@@ -28,7 +28,7 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Drawing again is asked for at most this often during a run on the timer, and rarer
 // where taking the machine's state costs more: the tick must not slow down.
-constexpr auto MinRedrawGap = std::chrono::milliseconds(30);
+constexpr auto MinRedrawGap = std::chrono::milliseconds(100);
 constexpr int CostShare = 30; // the gap is at least this many times the cost of taking the state
 
 } // namespace
