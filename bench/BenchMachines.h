@@ -67,6 +67,14 @@ inline TLineList CounterTape(int width)
     return tape;
 }
 
+// A binary counter that never overflows: the number right of $, least digit
+// first; each pass carries right from its low digit and walks back to the $.
+inline TLineList GrowingCounterProgram()
+{
+    return {"*c\t$\t$,r\tc", "c\t1\t0,r\tc", "c\t0\t1,l\tb", "c\t_\t1,l\tb",
+            "b\t0\t0,l\tb",  "b\t1\t1,l\tb", "b\t$\t$,r\tc"};
+}
+
 // Bouncers: walk right to the end of what they wrote, add to it, walk back to
 // the marker $. Every sweep is longer than the last, so no cycle or shift
 // shows, but a rule does. "plain" walks over 1s; "pattern" over pairs ab;

@@ -1,7 +1,7 @@
 // The default engine against the best of the others where shortcuts pay, and
 // against stepping where they do not; loop detection on many states; --tests per
 // case. Every run is a whole quendal-run process, side by side in one run.
-//   quendal-shortcut-bench [bouncers] [champions] [adversarial] [detector] [tests]
+//   quendal-shortcut-bench [bouncers] [champions] [counters] [adversarial] [detector] [tests]
 #include "BenchMachines.h"
 #include "ChildRun.h"
 
@@ -132,6 +132,18 @@ void Champions(const fs::path& dir)
     AutoAgainstBest(dir, "binary counter of 40 digits, 10^9 steps", {"--max-steps", "1000000000", counter[0], counter[1]});
 }
 
+// The growing counter proven endless by each engine, against a plain run to the step where that proof is complete.
+void Counters(const fs::path& dir)
+{
+    const auto files = Files(dir, "growing", GrowingCounterProgram(), {"$", "_"});
+    std::printf("growing binary counter, --detect-loops:\n");
+    for (const char* engine : {"step", "auto", "rules"})
+        Print(std::string("--detect-loops --engine ") + engine,
+              Best({"--detect-loops", "--engine", engine, "--max-steps", "2000000000", files[0], files[1]}, dir / "out.txt"));
+    Print("plain --engine step to step 16777216",
+          Best({"--engine", "step", "--max-steps", "16777216", files[0], files[1]}, dir / "out.txt"));
+}
+
 // work, a wall the machine never passes, then 30 M random cells it never reads.
 TLineList BeforeWall(TLineList work)
 {
@@ -206,6 +218,8 @@ int main(int argc, char** argv)
         Bouncers(dir);
     if (wanted("champions"))
         Champions(dir);
+    if (wanted("counters"))
+        Counters(dir);
     if (wanted("adversarial"))
         Adversarial(dir);
     if (wanted("detector"))

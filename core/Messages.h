@@ -85,6 +85,8 @@ inline constexpr const char* EndlessRule =
     "Regel von %1 Schritten ab Schritt %2 wiederholt sich ohne Ende";
 inline constexpr const char* EndlessWalk =
     "Zustand \"%1\" läuft ab Schritt %2 ohne Ende nach rechts über leere Zellen";
+inline constexpr const char* EndlessClosedSet =
+    "ab Schritt %1 nur noch in Konfigurationen, die kein Schritt verl\xC3\xA4sst und in denen keiner h\xC3\xA4lt";
 // What the loop detector proves (LoopDetector.h), and how a run that stopped for it is reported.
 inline constexpr const char* EndlessCycle = "Zyklus von %1 Schritten ab Schritt %2";
 inline constexpr const char* EndlessShift =
@@ -105,6 +107,14 @@ inline constexpr const char* ProofShift =
     "Zustand \"%1\" auf Zelle %2, links davon %3, rechts nur leere Zellen: nach %4 Schritten auf Zelle %5 wieder so";
 inline constexpr const char* ProofWalk =
     "Zustand \"%1\" auf Zelle %2, rechts nur leere Zellen: nach %3 Schritten auf Zelle %4 wieder so";
+// A set of configurations no step leaves: the tape, then where the head stands in which state.
+inline constexpr const char* ProofSetTape = "Band %1, dahinter Zellen aus %2, dann nur leere";
+inline constexpr const char* ProofSetTapeNoWall = "Band aus Zellen aus %1, dann nur leere";
+inline constexpr const char* ProofSetOnWall = "auf Zelle %1 in \"%2\"";
+inline constexpr const char* ProofSetBeyond = "dahinter in \"%1\" auf %2";
+inline constexpr const char* ProofSetOr = " oder ";
+inline constexpr const char* ProofSet =
+    "%1. Kopf %2. Jeder Schritt f\xC3\xBChrt von einer solchen Konfiguration in eine solche, keiner h\xC3\xA4lt";
 inline constexpr const char* ProofMoreCells = " \xE2\x80\xA6 (%1 Zellen)";
 inline constexpr const char* RunsForever = "l\xC3\xA4uft endlos";
 inline constexpr const char* RunsForeverBecause = "l\xC3\xA4uft endlos: %1";
@@ -197,4 +207,42 @@ inline constexpr const char* ColumnCheck = "Pr\xC3\xBC" "fung";
 inline constexpr const char* ColumnFindings = "Befunde";
 inline constexpr const char* ColumnFirstWarning = "Erste Warnung";
 inline constexpr const char* TestFailure = "Fall %1: Eingabe %2, erwartet %3, erhalten %4 (%5)";
+// Generated cases and their model solution.
+inline constexpr const char* TestModelSetting = "Musterl\xC3\xB6sung:";
+inline constexpr const char* TestWordsSetting = "W\xC3\xB6rter:";
+inline constexpr const char* TestRandomWordsSetting = "Zufallsw\xC3\xB6rter:";
+inline constexpr const char* TestSeedSetting = "Saat:";
+inline constexpr const char* TestCompareSetting = "Vergleich:";
+inline constexpr const char* TestWordsUpTo = " bis ";
+inline constexpr const char* CompareState = "Zustand";
+inline constexpr const char* ComparePosition = "Position";
+inline constexpr const char* ExpectReason = "Grund: ";
+inline constexpr const char* ExpectNotHalting = "h\xC3\xA4lt nicht";
+inline constexpr const char* TestBadWords =
+    "W\xC3\xB6rter: ALPHABET bis N erwartet, zum Beispiel \"W\xC3\xB6rter: ab bis 8\"";
+inline constexpr const char* TestBadRandomWords =
+    "Zufallsw\xC3\xB6rter: ALPHABET L\xC3\x84NGE-L\xC3\x84NGE ANZAHL erwartet, zum Beispiel \"Zufallsw\xC3\xB6rter: ab 10-20 100\"";
+inline constexpr const char* TestBadAlphabet =
+    "Das Alphabet \"%1\" ist leer oder nennt ein Zeichen zweimal";
+inline constexpr const char* TestTooManyWords = "Mehr als %1 W\xC3\xB6rter: die Testdatei wird zu gro\xC3\x9F";
+inline constexpr const char* TestWordsTooLong = "W\xC3\xB6rter l\xC3\xA4nger als %1 Zeichen: so lange erzeugt Quendal keine";
+inline constexpr const char* TestTooManyCells = "Mehr als %1 Zeichen in den W\xC3\xB6rtern: die Testdatei wird zu gro\xC3\x9F";
+inline constexpr const char* TestBadSeed = "Ung\xC3\xBCltige Saat \"%1\": erwartet wird eine ganze Zahl ab 0";
+inline constexpr const char* TestBadCompare =
+    "Unbekannter Vergleich \"%1\" (m\xC3\xB6glich: Band, Endzustand, Zustand, Position, Grund)";
+inline constexpr const char* TestEmptyModel = "Musterl\xC3\xB6sung: ohne Datei";
+inline constexpr const char* TestSecondModel = "Eine zweite Musterl\xC3\xB6sung: eine Testdatei hat nur eine";
+inline constexpr const char* TestNoModel = "W\xC3\xB6rter ohne Musterl\xC3\xB6sung: sie gibt an, was herauskommen soll";
+inline constexpr const char* TestModelUnreadable = "Die Musterl\xC3\xB6sung kann nicht gelesen werden: %1";
+inline constexpr const char* TestModelFails = "Die Musterl\xC3\xB6sung \"%1\" besteht diesen Fall nicht: %2";
+inline constexpr const char* TestUndecided = "unentschieden";
+// The columns that a results table adds when the test file names a model solution.
+inline constexpr const char* ColumnModel = "Musterl\xC3\xB6sung";
+inline constexpr const char* ColumnModelReason = "Musterl\xC3\xB6sung: Grund";
+inline constexpr const char* ColumnModelSteps = "Musterl\xC3\xB6sung: Schritte";
+inline constexpr const char* ColumnModelTape = "Musterl\xC3\xB6sung: Band";
+inline constexpr const char* ColumnModelState = "Musterl\xC3\xB6sung: Zustand";
+inline constexpr const char* ColumnModelPosition = "Musterl\xC3\xB6sung: Position";
+inline constexpr const char* ColumnCounterexample = "Gegenbeispiel";
+inline constexpr const char* CounterexampleMark = "ja";
 } // namespace msg

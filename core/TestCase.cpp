@@ -62,13 +62,30 @@ bool Holds(const TExpectation& expectation, const TCaseResult& result)
     case TKind::Position:
         // An endless run has no last tape or position: where the proof stopped it is chance.
         return result.Endless.empty() && result.Position == expectation.Position;
+    case TKind::Reason:
+        return result.Endless.empty() && result.Reason == expectation.Reason;
+    case TKind::NotHalting:
+        return result.StepLimit || !result.Endless.empty();
     }
     return false;
 }
 
+bool ExpectsNoHalt(const TTestCase& test)
+{
+    return std::any_of(test.Expectations.begin(), test.Expectations.end(),
+                       [](const TExpectation& e) { return e.Kind == TKind::NotHalting; });
+}
+
 void Judge(const TTestCase& test, TCaseResult& result)
 {
-    result.Passed = !result.StepLimit && !result.NoMemory;
+    const bool againstModel = test.Generated && test.Model;
+    // A model that ran into the step limit unproven leaves open whether running on is right.
+    result.Undecided = againstModel && !test.Model->Halted() && test.Model->Endless.empty() &&
+                       (result.StepLimit || !result.Endless.empty());
+    result.Passed = (!result.StepLimit || ExpectsNoHalt(test)) && !result.NoMemory && !result.Undecided;
+    // Where the model halts, the program must halt too, whichever fields are compared.
+    if (againstModel && test.Model->Halted() && !result.Endless.empty())
+        result.Passed = false;
     for (const TExpectation& expectation : test.Expectations) {
         result.Held.push_back(Holds(expectation, result));
         result.Passed = result.Passed && result.Held.back();
@@ -145,6 +162,9 @@ std::string TCaseResult::Observed(const TExpectation& expectation) const
         return msg::ExpectTape + TapeWord();
     case TKind::Position:
         return msg::ExpectPosition + std::to_string(Position);
+    case TKind::Reason:
+    case TKind::NotHalting:
+        return msg::ExpectReason + ReasonText;
     default:
         return msg::ExpectState + State;
     }

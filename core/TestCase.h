@@ -19,6 +19,9 @@ struct TCaseResult {
     bool Passed = false;
     bool StepLimit = false; // the run reached the case's step limit without halting
     bool NoMemory = false;  // the tape outgrew the memory or the longest tape
+    // A generated case where neither the model nor this run halted within the step limit:
+    // neither passed nor failed.
+    bool Undecided = false;
     THaltReason Reason = THaltReason::None;
     std::string State;
     int64_t Position = 0;
@@ -35,6 +38,8 @@ struct TCaseResult {
     std::string HappenedText() const;
     // "end-state", "no-instruction", "left-edge", "step-limit", "endless" or "no-memory".
     const char* ReasonCode() const;
+    // Halted by itself: in the end state, without an instruction or at the left edge.
+    bool Halted() const { return !NoMemory && Reason != THaltReason::None; }
 };
 
 // A program read once and numbered once per blank, on which every case runs on a

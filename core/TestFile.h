@@ -1,8 +1,10 @@
 #pragma once
 
+#include "HaltReason.h"
 #include "LineList.h"
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -11,15 +13,21 @@
 inline constexpr const char* DefaultTestBlank = "_";
 inline constexpr int64_t DefaultTestStepLimit = 100'000;
 
-// One condition a case's run must meet.
+struct TCaseResult;
+
+// One condition a case's run must meet. Reason and NotHalting come only from a model's run.
 struct TExpectation {
-    enum class TKind { Tape, EndState, NotEndState, State, Position };
+    enum class TKind { Tape, EndState, NotEndState, State, Position, Reason, NotHalting };
     TKind Kind = TKind::EndState;
     std::string Text;               // as written, for reports
     std::vector<std::string> Cells; // Tape: the word without the blanks at its right end
     std::string State;              // State
     int64_t Position = 0;           // Position
+    THaltReason Reason = THaltReason::None; // Reason
 };
+
+// What a generated case compares between the model's run and the program's ("Vergleich:").
+enum class TCompareField { Tape, EndState, State, Position, Reason };
 
 // One line of a test file: an input word and what the run must end with.
 struct TTestCase {
@@ -29,6 +37,11 @@ struct TTestCase {
     std::string Blank = DefaultTestBlank;
     int64_t StepLimit = DefaultTestStepLimit;
     std::vector<TExpectation> Expectations;
+    // A word of "Wörter:" or "Zufallswörter:"; its expectations come from the model's run.
+    bool Generated = false;
+    std::vector<TCompareField> Compare; // generated: what must agree with the model
+    // The model solution's run on this input, once it has run; for written cases too.
+    std::shared_ptr<const TCaseResult> Model;
 
     // The expectations as written, "; " between them (a test file cannot hold ";" in one).
     std::string ExpectationsText() const;
@@ -46,11 +59,23 @@ private:
     std::string FReason;
 };
 
+// A test file: its cases, and the model solution it names, if any.
+struct TTestSuite {
+    std::vector<TTestCase> Cases; // generated cases still without expectations
+    std::string ModelFile;        // as written, relative to the test file; empty if none
+    int64_t ModelLine = 0;
+};
+
+// Parses a test file's lines; throws TTestFileError at the first line that is wrong,
+// or when there is no case at all.
+TTestSuite ParseTestSuite(const TLineList& lines);
+
 // Parses a test file's lines into its cases, in the order of the file; throws
 // TTestFileError at the first line that is wrong, or when there is no case at all.
 std::vector<TTestCase> ParseTestFile(const TLineList& lines);
 
 // A test file read as program and tape files are read; throws TFileError or TTestFileError.
+// Generated cases have no expectations yet: ReadTestFileWithModel gives them their model's.
 std::vector<TTestCase> ReadTestFile(const std::string& path);
 
 // A word's cells: one per space-separated symbol if it holds a space, else one per character.

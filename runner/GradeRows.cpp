@@ -9,11 +9,16 @@ TGradeCell Number(int64_t value) { return {std::to_string(value), value}; }
 
 } // namespace
 
-std::vector<std::string> GradeHeader()
+std::vector<std::string> GradeHeader(bool withModel)
 {
-    return {msg::ColumnProgram, msg::ColumnCase,  msg::ColumnInput, msg::ColumnExpectations,
-            msg::ColumnResult,  msg::ColumnReason, msg::ColumnSteps, msg::ColumnTape,
-            msg::ColumnCheck,   msg::ColumnFindings, msg::ColumnFirstWarning};
+    std::vector<std::string> header{msg::ColumnProgram, msg::ColumnCase,   msg::ColumnInput, msg::ColumnExpectations,
+                                    msg::ColumnResult,  msg::ColumnReason, msg::ColumnSteps, msg::ColumnTape,
+                                    msg::ColumnCheck,   msg::ColumnFindings, msg::ColumnFirstWarning};
+    if (withModel)
+        header.insert(header.end(), {msg::CompareState, msg::ComparePosition, msg::ColumnCounterexample,
+                                     msg::ColumnModelReason, msg::ColumnModelSteps, msg::ColumnModelTape,
+                                     msg::ColumnModelState, msg::ColumnModelPosition});
+    return header;
 }
 
 const char* VerdictText(TVerdict verdict)
@@ -23,6 +28,8 @@ const char* VerdictText(TVerdict verdict)
         return msg::TestPassed;
     case TVerdict::Unreadable:
         return msg::TestUnreadable;
+    case TVerdict::Undecided:
+        return msg::TestUndecided;
     default:
         return msg::TestFailed;
     }
@@ -32,7 +39,7 @@ TGradeRow CaseRow(const std::string& file, size_t number, const TTestCase& test,
                   const TCheckSummary& check)
 {
     TGradeRow row;
-    row.Verdict = result.Passed ? TVerdict::Passed : TVerdict::Failed;
+    row.Verdict = result.Undecided ? TVerdict::Undecided : result.Passed ? TVerdict::Passed : TVerdict::Failed;
     // A file's name is bytes; the table is UTF-8, so it is read as its contents would be.
     row.Cells = {{BytesToUtf8(file), {}},
                  Number(static_cast<int64_t>(number)),
@@ -48,11 +55,31 @@ TGradeRow CaseRow(const std::string& file, size_t number, const TTestCase& test,
     return row;
 }
 
-TGradeRow UnreadableRow(const std::string& file, const std::string& error)
+TGradeRow ModelCaseRow(const std::string& file, size_t number, const TTestCase& test, const TCaseResult& result,
+                       const TCheckSummary& check, bool counterexample)
+{
+    TGradeRow row = CaseRow(file, number, test, result, check);
+    row.Cells.insert(row.Cells.end(), {{result.NoMemory ? "" : result.State, {}},
+                                       Number(result.Position),
+                                       {counterexample ? msg::CounterexampleMark : "", {}}});
+    if (!test.Model) {
+        row.Cells.resize(GradeHeader(true).size());
+        return row;
+    }
+    const TCaseResult& model = *test.Model;
+    row.Cells.insert(row.Cells.end(), {{model.ReasonText, {}},
+                                       Number(model.Steps),
+                                       {model.TapeWord(), {}},
+                                       {model.State, {}},
+                                       Number(model.Position)});
+    return row;
+}
+
+TGradeRow UnreadableRow(const std::string& file, const std::string& error, bool withModel)
 {
     TGradeRow row;
     row.Verdict = TVerdict::Unreadable;
-    row.Cells.resize(GradeHeader().size());
+    row.Cells.resize(GradeHeader(withModel).size());
     row.Cells[0].Text = BytesToUtf8(file);
     row.Cells[VerdictColumn].Text = VerdictText(row.Verdict);
     row.Cells[VerdictColumn + 1].Text = error;

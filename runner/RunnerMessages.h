@@ -66,6 +66,10 @@ inline constexpr const char* Usage =
     "  --xlsx MAPPE         mit --tests dieselben Zeilen wie --csv zus\xC3\xA4tzlich als\n"
     "                       Excel-Arbeitsmappe speichern, dazu ein Blatt mit einer Zeile je\n"
     "                       Programm (bestanden, F\xC3\xA4lle, nicht lesbar)\n"
+    "  --html SEITE         mit --tests einen Klassenbericht als HTML-Seite speichern: je\n"
+    "                       Programm eine Zeile mit den bestandenen F\xC3\xA4llen als Balken und\n"
+    "                       ein Abschnitt mit dem ersten nicht bestandenen Fall\n"
+    "                       (Gegenbeispiel) und den \xC3\xBC" "brigen; die Seite braucht kein Netz\n"
     "  --dot PROGRAMM       das Zustandsdiagramm des Programms in der Sprache DOT von\n"
     "                       Graphviz ausgeben, nichts ausf\xC3\xBChren (etwa: | dot -Tsvg)\n"
     "  -h, --help           diese Hilfe zeigen\n"
@@ -188,4 +192,26 @@ inline constexpr const char* ColumnCases = "F\xC3\xA4lle";
 inline constexpr const char* SheetPrograms = "Programme";
 inline constexpr const char* ColumnPassed = "Bestanden";
 inline constexpr const char* ColumnUnreadable = "Nicht lesbar";
+inline constexpr const char* ColumnUndecided = "Unentschieden";
+// --tests with a model solution: the shortest counterexample beside the model's run.
+inline constexpr const char* TestsCounterexample = "%1: Gegenbeispiel, Fall %2: Eingabe %3";
+inline constexpr const char* TestsOtherFailures = "%1: %2 weitere Fehler";
+inline constexpr const char* TestsUndecided = " (%1 unentschieden)";
+// --html: the class report page.
+inline constexpr const char* HtmlWithoutTests = "--html gibt es nur mit --tests.";
+inline constexpr const char* HtmlTitle = "Klassenbericht";
+inline constexpr const char* HtmlTestFile = "Testdatei: %1";
+inline constexpr const char* HtmlDate = "erstellt am %1";
+inline constexpr const char* HtmlColumnNotes = "Hinweise";
+inline constexpr const char* HtmlPassedOf = "%1 von %2";
+inline constexpr const char* HtmlUndecided = "%1 unentschieden";
+inline constexpr const char* HtmlCheckWarned = "--check warnt: %1";
+inline constexpr const char* HtmlCaseAt = "Fall %1, Zeile %2 der Testdatei";
+inline constexpr const char* HtmlExpected = "Erwartet";
+inline constexpr const char* HtmlAllPassed = "Alle F\xC3\xA4lle bestanden.";
+inline constexpr const char* HtmlOneMoreFailure = "1 weiterer nicht bestandener Fall";
+inline constexpr const char* HtmlMoreFailures = "%1 weitere nicht bestandene F\xC3\xA4lle";
+inline constexpr const char* HtmlNotKept = "\xE2\x80\xA6 und %1 weitere";
+inline constexpr const char* HtmlHead = "Kopf";
+inline constexpr const char* HtmlSortHint = "Ein Klick auf eine Spalten\xC3\xBC" "berschrift sortiert die Tabelle.";
 } // namespace runmsg

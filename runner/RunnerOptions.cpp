@@ -201,6 +201,13 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
                 error = runmsg::XlsxUnavailable;
                 return std::nullopt;
             }
+        } else if (arg == "--html") {
+            if (!takeValue(options.HtmlFile))
+                return std::nullopt;
+            if (options.HtmlFile.empty()) {
+                error = runmsg::Format(runmsg::EmptyFileName, arg);
+                return std::nullopt;
+            }
         } else if (arg == "--dot") {
             std::string program;
             if (!takeValue(program))
@@ -291,6 +298,10 @@ std::optional<TRunnerOptions> ParseRunnerOptions(const std::vector<std::string>&
     }
     if (!options.XlsxFile.empty()) {
         error = runmsg::XlsxWithoutTests;
+        return std::nullopt;
+    }
+    if (!options.HtmlFile.empty()) {
+        error = runmsg::HtmlWithoutTests;
         return std::nullopt;
     }
     if (options.DotFile) {

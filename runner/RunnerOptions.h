@@ -29,6 +29,7 @@ struct TRunnerOptions {
     std::optional<std::string> TestsFile; // --tests: its cases run on every program
     bool Csv = false;
     std::string XlsxFile; // --xlsx: with --tests, the results also as an Excel workbook
+    std::string HtmlFile; // --html: with --tests, the class report as a page
     std::vector<std::string> ProgramFiles; // with --check or --tests: every program named
     std::optional<std::string> DotFile; // --dot: only this program's state diagram is printed
     std::string TapeOut; // with several tapes "{}" stands for the tape's number

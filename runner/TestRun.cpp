@@ -1,9 +1,13 @@
 #include "TestRun.h"
 
+#include "CounterexampleText.h"
 #include "CsvText.h"
 #include "GradeRows.h"
+#include "HtmlReport.h"
 #include "Interrupt.h"
 #include "JsonText.h"
+#include "ModelGrading.h"
+#include "ProgramGrader.h"
 #include "RunReport.h"
 #include "RunnerMessages.h"
 #include "TapeOut.h"
@@ -12,6 +16,7 @@
 #include "XlsxReport.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 #include <optional>
@@ -34,22 +39,30 @@ struct TProgramEntry {
 // keeps the rows for a workbook, which is written whole at the end.
 class TTestReport {
 public:
-    TTestReport(const TRunnerOptions& options, std::ostream& out) : FOptions(options), FOut(out)
+    TTestReport(const TRunnerOptions& options, std::ostream& out, bool withModel)
+        : FOptions(options), FOut(out), FWithModel(withModel)
     {
         if (FOptions.Csv)
-            WriteCsvRow(FOut, GradeHeader());
+            WriteCsvRow(FOut, GradeHeader(FWithModel));
+        FPage.TestFile = BytesToUtf8(*FOptions.TestsFile);
+        FPage.Date = TodayText();
     }
 
-    void Case(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result)
+    // A program's cases, its counterexample and its summary.
+    void Program(const TProgramEntry& entry, const std::vector<TTestCase>& cases, const TProgramOutcome& outcome)
     {
-        TGradeRow row = CaseRow(entry.File, number, test, result, entry.Check);
-        if (FOptions.Csv)
-            WriteCsv(row);
-        else if (FOptions.Json)
-            WriteJson(entry, number, test, result);
-        else if (!result.Passed)
-            FOut << entry.File << ": " << FailureText(number, test, result) << '\n';
-        Keep(std::move(row));
+        for (size_t i = 0; i < outcome.Results.size(); ++i)
+            Case(entry, i + 1, cases[i], outcome.Results[i], outcome.Counterexample == i);
+        if (!FOptions.Csv && !FOptions.Json && outcome.Counterexample) {
+            const size_t index = *outcome.Counterexample;
+            WriteCounterexample(FOut, entry.File, index + 1, cases[index], outcome.Results[index]);
+            if (outcome.OtherFailures() > 0)
+                FOut << msg::FormatAll(runmsg::TestsOtherFailures, {entry.File, std::to_string(outcome.OtherFailures())})
+                     << '\n';
+        }
+        Summary(entry, outcome, cases.size());
+        if (!FOptions.HtmlFile.empty())
+            FPage.Programs.push_back(ReportProgram(BytesToUtf8(entry.File), entry.Check, cases, outcome));
     }
 
     // A program that could not be read fails every case, in one row of its own.
@@ -64,19 +77,9 @@ public:
             FOut << msg::FormatAll(runmsg::TestsSummary, {entry.File, "0", std::to_string(cases)}) << " ("
                  << msg::TestUnreadable << ")\n";
         Keep(std::move(row));
-        FPrograms.push_back({BytesToUtf8(entry.File), 0, cases, true});
-    }
-
-    void Summary(const TProgramEntry& entry, size_t passed, size_t done, size_t total)
-    {
-        FPrograms.push_back({BytesToUtf8(entry.File), passed, total, false});
-        if (FOptions.Csv || FOptions.Json)
-            return;
-        FOut << msg::FormatAll(done < total ? runmsg::TestsInterrupted : runmsg::TestsSummary,
-                               {entry.File, std::to_string(passed), std::to_string(done)});
-        if (entry.Check.Warned)
-            FOut << runmsg::TestsCheckWarned;
-        FOut << '\n';
+        FPrograms.push_back({BytesToUtf8(entry.File), 0, cases, true, 0});
+        if (!FOptions.HtmlFile.empty())
+            FPage.Programs.push_back(UnreadableProgram(BytesToUtf8(entry.File), entry.Error, cases));
     }
 
     // --xlsx; false after writing why not to err.
@@ -84,17 +87,64 @@ public:
     {
         if (FOptions.XlsxFile.empty())
             return true;
-        const int error = WriteXlsxFile(FOptions.XlsxFile, FRows, FPrograms);
+        const int error = WriteXlsxFile(FOptions.XlsxFile, FRows, FPrograms, FWithModel);
         if (error != 0)
             WriteError(err, TapeOutFailure(FOptions.XlsxFile, error));
+        return error == 0;
+    }
+
+    // --html; false after writing why not to err.
+    bool SavePage(std::ostream& err) const
+    {
+        if (FOptions.HtmlFile.empty())
+            return true;
+        const int error = WriteHtmlReport(FOptions.HtmlFile, FPage);
+        if (error != 0)
+            WriteError(err, TapeOutFailure(FOptions.HtmlFile, error));
         return error == 0;
     }
 
 private:
     const TRunnerOptions& FOptions;
     std::ostream& FOut;
+    const bool FWithModel;
+    TClassReport FPage; // only for --html
     std::vector<TGradeRow> FRows; // only for a workbook
     std::vector<TProgramGrade> FPrograms;
+
+    void Case(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result,
+              bool counterexample)
+    {
+        // A row is built only where it goes: a class of every word has hundreds of thousands.
+        if (FOptions.Csv || !FOptions.XlsxFile.empty()) {
+            TGradeRow row = FWithModel ? ModelCaseRow(entry.File, number, test, result, entry.Check, counterexample)
+                                       : CaseRow(entry.File, number, test, result, entry.Check);
+            if (FOptions.Csv)
+                WriteCsv(row);
+            Keep(std::move(row));
+        }
+        if (FOptions.Json)
+            WriteJson(entry, number, test, result, counterexample);
+        // Failing generated words are many: the counterexample stands for them.
+        else if (!FOptions.Csv && !result.Passed && !result.Undecided && !test.Generated)
+            FOut << entry.File << ": " << FailureText(number, test, result) << '\n';
+    }
+
+    // "N von M Fällen bestanden", M without the undecided cases, which are named apart.
+    void Summary(const TProgramEntry& entry, const TProgramOutcome& outcome, size_t total)
+    {
+        const size_t done = outcome.Results.size();
+        FPrograms.push_back({BytesToUtf8(entry.File), outcome.Passed, total - outcome.Undecided, false, outcome.Undecided});
+        if (FOptions.Csv || FOptions.Json)
+            return;
+        FOut << msg::FormatAll(done < total ? runmsg::TestsInterrupted : runmsg::TestsSummary,
+                               {entry.File, std::to_string(outcome.Passed), std::to_string(done - outcome.Undecided)});
+        if (outcome.Undecided > 0)
+            FOut << msg::Format(runmsg::TestsUndecided, std::to_string(outcome.Undecided));
+        if (entry.Check.Warned)
+            FOut << runmsg::TestsCheckWarned;
+        FOut << '\n';
+    }
 
     void Keep(TGradeRow row)
     {
@@ -125,7 +175,8 @@ private:
             WriteJsonString(FOut, entry.Check.FirstWarning);
     }
 
-    void WriteJson(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result)
+    void WriteJson(const TProgramEntry& entry, size_t number, const TTestCase& test, const TCaseResult& result,
+                   bool counterexample)
     {
         FOut << "{\"program\":";
         WriteJsonString(FOut, BytesToUtf8(entry.File));
@@ -142,8 +193,32 @@ private:
         Key("passed");
         FOut << (result.Passed ? "true" : "false");
         Key("result");
-        WriteJsonString(FOut, result.Passed ? msg::TestPassed : msg::TestFailed);
-        Key("reason");
+        WriteJsonString(FOut, result.Undecided ? msg::TestUndecided : result.Passed ? msg::TestPassed : msg::TestFailed);
+        WriteRunJson(result);
+        if (FWithModel) {
+            Key("undecided");
+            FOut << (result.Undecided ? "true" : "false");
+            Key("generated");
+            FOut << (test.Generated ? "true" : "false");
+            Key("counterexample");
+            FOut << (counterexample ? "true" : "false");
+            Key("model");
+            if (test.Model) {
+                FOut << '{';
+                WriteRunJson(*test.Model, true);
+                FOut << '}';
+            } else {
+                FOut << "null";
+            }
+        }
+        WriteCheckJson(entry);
+        FOut << "}\n";
+    }
+
+    // The keys of one run, each after a comma but when they open an object.
+    void WriteRunJson(const TCaseResult& result, bool opening = false)
+    {
+        FOut << (opening ? "\"reason\":" : ",\"reason\":");
         WriteJsonString(FOut, result.ReasonCode());
         Key("reasonText");
         WriteJsonString(FOut, result.ReasonText);
@@ -155,8 +230,6 @@ private:
         FOut << result.Position;
         Key("tape");
         WriteJsonString(FOut, result.TapeWord());
-        WriteCheckJson(entry);
-        FOut << "}\n";
     }
 
     void WriteUnreadableJson(const TProgramEntry& entry, size_t cases)
@@ -215,11 +288,13 @@ std::vector<TProgramEntry> ReadPrograms(const std::vector<std::string>& files, b
 }
 
 // The test file's cases; nothing after an error, which is then written to err.
-std::optional<std::vector<TTestCase>> ReadCases(const std::string& file, std::ostream& err)
+// The test file's cases, with its model solution's runs; nothing after an error, which is then
+// written to err.
+std::optional<std::vector<TTestCase>> ReadCases(const std::string& file, bool detectLoops, std::ostream& err)
 {
     const TInterruptEndsProcess atOnce;
     try {
-        return ReadTestFile(file);
+        return ReadTestFileWithModel(file, detectLoops);
     } catch (const TFileError& failure) {
         WriteError(err, failure.what());
     } catch (const TTestFileError& failure) {
@@ -233,36 +308,41 @@ std::optional<std::vector<TTestCase>> ReadCases(const std::string& file, std::os
 int RunTests(const TRunnerOptions& options, const TRunEnvironment& environment, std::ostream& out,
              std::ostream& err)
 {
-    const auto cases = ReadCases(*options.TestsFile, err);
+    const auto cases = ReadCases(*options.TestsFile, options.DetectLoops, err);
     if (!cases)
         return ExitUsage;
     int status = 0;
     const std::vector<TProgramEntry> programs = ReadPrograms(options.ProgramFiles, options.DetectLoops, err, status);
     const auto interrupted = [&] { return environment.Interrupted && *environment.Interrupted; };
+    std::atomic<bool> abandoned{false}; // no more output wanted: the run was stopped or the output failed
+    const auto stop = [&] { return abandoned.load() || interrupted(); };
+    const bool withModel = std::any_of(cases->begin(), cases->end(), [](const TTestCase& test) { return bool(test.Model); });
 
-    TTestReport report(options, out);
-    bool anyFailed = false;
-    for (const TProgramEntry& entry : programs) {
+    TTestReport report(options, out, withModel);
+    bool anyFailed = false, stopped = false;
+    const auto grade = [&](size_t i) {
+        return programs[i].Program ? GradeProgram(*programs[i].Program, *cases, stop) : TProgramOutcome();
+    };
+    const auto reportProgram = [&](size_t i, const TProgramOutcome& outcome) {
+        const TProgramEntry& entry = programs[i];
         if (!entry.Program) {
             report.Unreadable(entry, cases->size());
             anyFailed = anyFailed || !cases->empty();
-            continue;
+        } else {
+            report.Program(entry, *cases, outcome);
+            out.flush();
+            stopped = outcome.Results.size() < cases->size() && interrupted();
+            anyFailed = anyFailed || outcome.Failed > 0 || outcome.Results.size() < cases->size();
         }
-        size_t passed = 0, done = 0;
-        for (; done < cases->size() && out; ++done) {
-            const auto result = interrupted() ? std::nullopt : entry.Program->Run((*cases)[done], interrupted);
-            if (!result)
-                break;
-            report.Case(entry, done + 1, (*cases)[done], *result);
-            passed += result->Passed;
-        }
-        report.Summary(entry, passed, done, cases->size());
-        out.flush();
-        if (done < cases->size() && interrupted())
-            return ExitInterrupted;
-        anyFailed = anyFailed || passed < cases->size();
-    }
+        abandoned = stopped || !out;
+        return !abandoned;
+    };
+    GradeInOrder(programs.size(), GradingWorkers(programs.size()), grade, reportProgram);
+    if (stopped)
+        return ExitInterrupted;
     if (!report.SaveWorkbook(err))
+        status = std::max(status, ExitUsage);
+    if (!report.SavePage(err))
         status = std::max(status, ExitUsage);
     return status != 0 ? status : anyFailed ? ExitFailed : 0;
 }

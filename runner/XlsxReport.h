@@ -10,6 +10,7 @@ bool XlsxAvailable();
 
 // --xlsx: the rows of --csv on a first sheet (numbers as numbers, the verdict coloured)
 // and one row per program on a second, written whole or not at all like --tape-out.
-// Returns 0, or the errno value of the failure.
+// withModel: the rows have the columns of a model solution, and the second sheet counts the
+// undecided cases. Returns 0, or the errno value of the failure.
 int WriteXlsxFile(const std::string& path, const std::vector<TGradeRow>& rows,
-                  const std::vector<TProgramGrade>& programs);
+                  const std::vector<TProgramGrade>& programs, bool withModel = false);

@@ -4,7 +4,7 @@
 
 bool XlsxAvailable() { return false; }
 
-int WriteXlsxFile(const std::string&, const std::vector<TGradeRow>&, const std::vector<TProgramGrade>&)
+int WriteXlsxFile(const std::string&, const std::vector<TGradeRow>&, const std::vector<TProgramGrade>&, bool)
 {
     return ENOSYS;
 }

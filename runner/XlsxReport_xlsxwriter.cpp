@@ -19,6 +19,7 @@ namespace {
 constexpr lxw_color_t PassedFill = 0xC6EFCE;
 constexpr lxw_color_t FailedFill = 0xFFC7CE;
 constexpr lxw_color_t UnreadableFill = 0xFFEB9C;
+constexpr lxw_color_t UndecidedFill = 0xD9D9D9;
 
 class TWorkbook {
 public:
@@ -30,7 +31,8 @@ public:
         format_set_bold(FBold);
         for (const auto& [verdict, fill] : {std::pair{TVerdict::Passed, PassedFill},
                                             {TVerdict::Failed, FailedFill},
-                                            {TVerdict::Unreadable, UnreadableFill}}) {
+                                            {TVerdict::Unreadable, UnreadableFill},
+                                            {TVerdict::Undecided, UndecidedFill}}) {
             lxw_format* format = workbook_add_format(FBook);
             format_set_bg_color(format, fill);
             FVerdicts[static_cast<int>(verdict)] = format;
@@ -44,10 +46,11 @@ public:
 
     bool Opened() const { return FBook != nullptr; }
 
-    void AddCases(const std::vector<TGradeRow>& rows)
+    void AddCases(const std::vector<TGradeRow>& rows, bool withModel)
     {
         lxw_worksheet* sheet = workbook_add_worksheet(FBook, runmsg::ColumnCases);
-        WriteHeader(sheet, GradeHeader());
+        const std::vector<std::string> header = GradeHeader(withModel);
+        WriteHeader(sheet, header);
         for (size_t r = 0; r < rows.size(); ++r)
             for (size_t c = 0; c < rows[r].Cells.size(); ++c) {
                 const TGradeCell& cell = rows[r].Cells[c];
@@ -57,21 +60,27 @@ public:
                 else if (!cell.Text.empty() || format)
                     Check(worksheet_write_string(sheet, Row(r), Column(c), cell.Text.c_str(), format));
             }
-        Finish(sheet, GradeHeader().size());
+        Finish(sheet, header.size());
     }
 
-    void AddPrograms(const std::vector<TProgramGrade>& programs)
+    void AddPrograms(const std::vector<TProgramGrade>& programs, bool withModel)
     {
         lxw_worksheet* sheet = workbook_add_worksheet(FBook, runmsg::SheetPrograms);
-        WriteHeader(sheet, {msg::ColumnProgram, runmsg::ColumnPassed, runmsg::ColumnCases, runmsg::ColumnUnreadable});
+        std::vector<std::string> header{msg::ColumnProgram, runmsg::ColumnPassed, runmsg::ColumnCases,
+                                        runmsg::ColumnUnreadable};
+        if (withModel)
+            header.push_back(runmsg::ColumnUndecided);
+        WriteHeader(sheet, header);
         for (size_t r = 0; r < programs.size(); ++r) {
             const TProgramGrade& program = programs[r];
             Check(worksheet_write_string(sheet, Row(r), 0, program.File.c_str(), nullptr));
             Check(worksheet_write_number(sheet, Row(r), 1, double(program.Passed), nullptr));
             Check(worksheet_write_number(sheet, Row(r), 2, double(program.Total), nullptr));
             Check(worksheet_write_boolean(sheet, Row(r), 3, program.Unreadable, nullptr));
+            if (withModel)
+                Check(worksheet_write_number(sheet, Row(r), 4, double(program.Undecided), nullptr));
         }
-        Finish(sheet, 4);
+        Finish(sheet, header.size());
     }
 
     // Writes the file; false if anything failed on the way.
@@ -85,7 +94,7 @@ public:
 private:
     lxw_workbook* FBook;
     lxw_format* FBold = nullptr;
-    lxw_format* FVerdicts[3] = {};
+    lxw_format* FVerdicts[4] = {};
     bool FGood = true;
 
     static lxw_row_t Row(size_t index) { return static_cast<lxw_row_t>(index + 1); } // below the header
@@ -135,7 +144,7 @@ struct TScratchFile {
 bool XlsxAvailable() { return true; }
 
 int WriteXlsxFile(const std::string& path, const std::vector<TGradeRow>& rows,
-                  const std::vector<TProgramGrade>& programs)
+                  const std::vector<TProgramGrade>& programs, bool withModel)
 {
     const TScratchFile scratch;
     if (scratch.Path.empty())
@@ -144,8 +153,8 @@ int WriteXlsxFile(const std::string& path, const std::vector<TGradeRow>& rows,
         TWorkbook book(scratch.Path);
         if (!book.Opened())
             return EIO;
-        book.AddCases(rows);
-        book.AddPrograms(programs);
+        book.AddCases(rows, withModel);
+        book.AddPrograms(programs, withModel);
         if (!book.Close())
             return EIO;
     }

@@ -11,8 +11,9 @@ jobs=$(nproc)
 # libxlsxwriter-dev writes quendal-run --xlsx workbooks, libpng-dev its --picture.
 packages=(g++ make cmake pkg-config libpng-dev qt6-base-dev qt6-qpa-plugins qt6-translations-l10n qt6-svg-dev libgraphviz-dev libxlsxwriter-dev fonts-dejavu-core libgtest-dev libbenchmark-dev)
 # The installed-tree test validates the desktop entry, the metainfo and the man pages;
-# the workbook test reads --xlsx output back with openpyxl.
-if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db python3-openpyxl); fi
+# the workbook test reads --xlsx output back with openpyxl; the class report page is opened
+# in headless chromium.
+if [ "$mode" = test ]; then packages+=(desktop-file-utils appstream man-db python3-openpyxl chromium); fi
 missing=()
 for package in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

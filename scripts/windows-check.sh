@@ -42,6 +42,7 @@ make_fixtures() {
     printf 'a\n' >"$dir/a.txt"
     printf '*r\t\t,r\tr\n' >"$dir/runaway.txt"
     : >"$dir/empty.txt"
+    printf 'Musterl\xc3\xb6sung: palindrome-program.txt\nSaat: 7\nZufallsw\xc3\xb6rter: ab 0-9 200\n' >"$dir/random-tests.txt"
     printf '*s\t\xc3\xa4\t\xc3\xb6,r\ts\r\ns\t\xc3\x9f\t\xc3\x9f,r\t\xc3\xa9nde\r\n#\xc3\xa9nde\tx\tx,r\ts\r\n' \
         >"$dir/Übungen/Prögramm-ä.txt"
     printf '\xc3\xa4\n\xc3\xa4\n\xc3\x9f\n' >"$dir/Übungen/Bänder-1.txt"
@@ -72,6 +73,8 @@ runs=(
     "unwritable|-|--tape-out nirgends/end.txt sample-program.txt sample-tape.txt"
     "unknown-option|-|--schnell sample-program.txt sample-tape.txt"
     "bad-step-limit|-|--max-steps=-1 sample-program.txt sample-tape.txt"
+    "model-tests|-|--tests palindrome-model-tests.txt palindrome-program.txt palindrome-handin.txt"
+    "random-words|-|--tests random-tests.txt --csv palindrome-handin.txt"
     "help|-|--help"
     "version|-|--version"
 )

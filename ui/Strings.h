@@ -129,6 +129,13 @@ inline constexpr const char* TestPassedMark = "\xE2\x9C\x93";
 inline constexpr const char* TestFailedMark = "\xE2\x9C\x97";
 inline constexpr const char* TestsDoubleClickHint =
     "Doppelklick auf einen Fall: seine Eingabe kommt als Band in den Bandeditor (mit Strg+Z r\xC3\xBC" "ckg\xC3\xA4ngig).";
+// Generated words, grouped by their length, and the shortest one that failed.
+inline constexpr const char* TestUndecidedMark = "?";
+inline constexpr const char* TestsLength = "L\xC3\xA4nge %1";
+inline constexpr const char* TestsCounterexampleCaption = "Gegenbeispiel: Fall %1, Eingabe %2";
+inline constexpr const char* TestsCounterexampleHelp =
+    "Musterl\xC3\xB6sung und Programm nebeneinander; Eingabe oder Doppelklick legt die Eingabe als Band in den "
+    "Bandeditor.";
 } // namespace ui_text
 
 // The Verlauf window: the run since Start or Reset as one picture, and a jump to any of its steps.

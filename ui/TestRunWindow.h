@@ -1,12 +1,14 @@
 #pragma once
 
 #include "LineList.h"
+#include "ModelGrading.h"
 #include "TestCase.h"
 #include "TestFile.h"
 
 #include <QWidget>
 
 #include <atomic>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -14,9 +16,11 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+class TCounterexampleView;
 
 // A window of its own that runs a test file's cases against a program on a worker
 // thread and lists each case as it ends: ✓ or ✗, input, expectations and what happened.
+// Generated words are grouped by length; the shortest that failed shows above the list.
 class TTestRunWindow : public QWidget {
     Q_OBJECT
 public:
@@ -32,6 +36,7 @@ public:
     QTreeWidget* List() const { return FList; }
     QLabel* Summary() const { return FSummary; }
     QPushButton* RunAgainButton() const { return FRunAgain; }
+    TCounterexampleView* Counterexample() const { return FCounterexample; }
 
 signals:
     void finished();
@@ -44,7 +49,11 @@ private:
     QLabel* FSummary;
     QTreeWidget* FList;
     QPushButton* FRunAgain;
+    TCounterexampleView* FCounterexample;
     std::vector<TTestCase> FCases;
+    TProgramOutcome FOutcome;                    // of the current run, in the order of the cases
+    std::map<size_t, QTreeWidgetItem*> FGroups; // generated words by length
+    QTreeWidgetItem* FCounterexampleItem = nullptr;
     std::thread FWorker;
     std::atomic<bool> FStop{false};
     bool FDone = true;
@@ -56,5 +65,10 @@ private:
     void Finish(unsigned run, const QString& failure);
     void ShowSummary();
     void ChooseInput(QTreeWidgetItem* item);
+    void ChooseCase(size_t index);
+    QTreeWidgetItem* ParentFor(const TTestCase& test);
+    void CountInGroup(QTreeWidgetItem* group, const TCaseResult& result);
+    void ShowCounterexample();
     void WidenToColumns();
+    void GrowBy(int extra);
 };

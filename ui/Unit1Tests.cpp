@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "EditorLines.h"
+#include "ModelGrading.h"
 #include "Strings.h"
 #include "TestFile.h"
 #include "TestRunWindow.h"
@@ -15,11 +16,12 @@
 
 namespace {
 
-// The file's cases; a broken line is reported like a file that cannot be read, naming file and line.
+// The file's cases, with its model solution's runs; a broken line or model is reported like a
+// file that cannot be read, naming file and line. Loops are detected as for the program's runs.
 std::vector<TTestCase> ReadCases(const QString& path)
 {
     try {
-        return ReadTestFile(QFile::encodeName(path).toStdString());
+        return ReadTestFileWithModel(QFile::encodeName(path).toStdString(), true);
     } catch (const TTestFileError& error) {
         throw TFileError(msg::FormatAll(msg::TestFileError, {path.toStdString(), error.what()}));
     }

@@ -268,3 +268,75 @@ bool CheckRule(const TFastMachine& machine, const TRuleCertificate& rule)
             return false;
     return true;
 }
+
+bool CheckClosedSet(const TFastMachine& machine, const TClosedSetCertificate& set)
+{
+    const auto wall = int64_t(set.Wall.size());
+    const auto inSet = [&](uint32_t symbol) { return std::find(set.Symbols.begin(), set.Symbols.end(), symbol) != set.Symbols.end(); };
+    const auto onWall = [&](int64_t cell, uint32_t state) {
+        return std::find(set.OnWall.begin(), set.OnWall.end(), TClosedSetCertificate::TOnWall{cell, state}) != set.OnWall.end();
+    };
+    const auto beyond = [&](uint32_t state, uint32_t read) {
+        return std::find(set.Beyond.begin(), set.Beyond.end(), TClosedSetCertificate::TBeyond{state, read}) != set.Beyond.end();
+    };
+    const bool holes = inSet(0); // blanks may stand between other cells
+    // Beyond the wall, a head may read any symbol of the set, and a blank.
+    const auto readsAnything = [&](uint32_t state) {
+        return beyond(state, 0) && std::all_of(set.Symbols.begin(), set.Symbols.end(), [&](uint32_t s) { return beyond(state, s); });
+    };
+
+    // The machine stands in the set.
+    const int64_t head = machine.Position();
+    if (machine.Halted() || head < 0)
+        return false;
+    bool blankSeen = false;
+    const int64_t end = std::max({int64_t(machine.TapeSize()), head + 1, wall});
+    for (int64_t c = 0; c < end; ++c) {
+        const uint32_t symbol = CellAt(machine, c);
+        if (c < wall) {
+            if (symbol != set.Wall[size_t(c)])
+                return false;
+        } else if (symbol == 0) {
+            if (c < head && !holes)
+                return false;
+            blankSeen = true;
+        } else if (!inSet(symbol) || (blankSeen && !holes)) {
+            return false;
+        }
+    }
+    if (head < wall ? !onWall(head, machine.StateId()) : !beyond(machine.StateId(), CellAt(machine, head)))
+        return false;
+
+    // Every step from the set is defined and leads back into it.
+    for (const TClosedSetCertificate::TOnWall& at : set.OnWall) {
+        if (at.Cell < 0 || at.Cell >= wall)
+            return false;
+        const uint32_t cell = set.Wall[size_t(at.Cell)];
+        const TFastMachine::TAction action = machine.Lookup(at.State, cell);
+        if (action.Next == TFastMachine::None || action.Write != cell)
+            return false;
+        if (action.Move < 0 ? at.Cell == 0 || !onWall(at.Cell - 1, action.Next)
+                            : at.Cell + 1 < wall ? !onWall(at.Cell + 1, action.Next) : !readsAnything(action.Next))
+            return false;
+    }
+    for (const TClosedSetCertificate::TBeyond& at : set.Beyond) {
+        const TFastMachine::TAction action = machine.Lookup(at.State, at.Read);
+        if (action.Next == TFastMachine::None)
+            return false;
+        // A blank read where blanks are no holes: every cell right of it is blank too.
+        const bool blankRest = at.Read == 0 && !holes;
+        if (!inSet(action.Write) && !(action.Write == 0 && blankRest && action.Move < 0))
+            return false;
+        if (action.Move > 0) {
+            if (blankRest ? !beyond(action.Next, 0) : !readsAnything(action.Next))
+                return false;
+            continue;
+        }
+        // Left: onto the wall's last cell, or onto a cell beyond the wall, which holds a symbol of the set.
+        if (wall == 0 || !onWall(wall - 1, action.Next))
+            return false;
+        if (!std::all_of(set.Symbols.begin(), set.Symbols.end(), [&](uint32_t s) { return beyond(action.Next, s); }))
+            return false;
+    }
+    return true;
+}

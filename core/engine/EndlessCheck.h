@@ -46,6 +46,29 @@ struct TRuleCertificate {
     int64_t Moves = 0;
 };
 
+// A set of configurations the machine never leaves: the tape starts with the
+// Wall cells, which stay; beyond them each cell holds one of Symbols, and where
+// Symbols has no blank, the cells from the wall to the head are not blank and
+// no cell right of a blank is anything else. The head stands on wall cell Cell
+// in State (OnWall), or beyond the wall in State reading Read (Beyond). If a
+// step from every such configuration is defined and leads to another, the
+// machine, standing in one, never halts.
+struct TClosedSetCertificate {
+    struct TOnWall {
+        int64_t Cell = 0;
+        uint32_t State = 0;
+        bool operator==(const TOnWall&) const = default;
+    };
+    struct TBeyond {
+        uint32_t State = 0, Read = 0;
+        bool operator==(const TBeyond&) const = default;
+    };
+    std::vector<uint32_t> Wall, Symbols;
+    std::vector<TOnWall> OnWall;
+    std::vector<TBeyond> Beyond;
+};
+
 bool CheckCycle(const TFastMachine& machine, TCycleCertificate& cycle);
 bool CheckShift(const TFastMachine& machine, const TShiftCertificate& shift);
 bool CheckRule(const TFastMachine& machine, const TRuleCertificate& rule);
+bool CheckClosedSet(const TFastMachine& machine, const TClosedSetCertificate& set);

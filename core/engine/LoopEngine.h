@@ -9,8 +9,11 @@
 
 // Steps with the loop detector (LoopDetector.h) for the first stretch of the
 // run, where students' loops show; then hands the rest to the engine inner
-// makes, asked to stop for its own proofs (StopWhenEndless). Run stops where a
-// proof is complete, and NeverHalts says what it found.
+// makes, asked to stop for its own proofs (StopWhenEndless). From four
+// stretches on, and then at each doubling of the steps, it also looks for a set
+// of configurations the machine never leaves (ClosedSet.h), which proves
+// binary counters endless. Run stops where a proof is complete, and NeverHalts
+// says what it found.
 class TLoopEngine : public TEngine {
 public:
     using TMaker = std::function<std::unique_ptr<TEngine>(TFastMachine&)>;
@@ -43,4 +46,9 @@ private:
     std::unique_ptr<TLoopDetector> FDetector;
     std::unique_ptr<TEngine> FInner;
     std::string FFinding, FProof;
+    int64_t FNextClosedSet;
+    bool FClosedSetRefuted = false;
+
+    // Looks for a closed set where the machine stands now; true if one is found and confirmed.
+    bool ProveClosedSet();
 };

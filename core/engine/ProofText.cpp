@@ -131,3 +131,42 @@ std::string RuleProofText(const TFastMachine& machine, const TRuleCertificate& r
             when += (when.empty() ? "" : ", ") + names[u] + msg::ProofAtLeast + std::to_string(u < least.size() ? least[u] : 1);
     return when.empty() ? text : msg::FormatAll(msg::ProofRuleWhen, {text, when});
 }
+
+std::string ClosedSetProofText(const TFastMachine& machine, const TClosedSetCertificate& set)
+{
+    // Symbols by name, as a reader looks them up.
+    const auto byName = [&](std::vector<uint32_t> ids) {
+        std::vector<std::string> names;
+        for (const uint32_t id : ids)
+            names.push_back(machine.SymbolName(id));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::string symbols = "{";
+    for (const std::string& name : byName(set.Symbols))
+        symbols += (symbols.size() > 1 ? ", " : "") + name;
+    symbols += "}";
+    const std::string tape = set.Wall.empty() ? msg::Format(msg::ProofSetTapeNoWall, symbols)
+                                              : msg::FormatAll(msg::ProofSetTape, {CellsText(machine, set.Wall), symbols});
+    std::string heads;
+    const auto add = [&](const std::string& part) { heads += (heads.empty() ? "" : "; ") + part; };
+    for (const TClosedSetCertificate::TOnWall& at : set.OnWall)
+        add(msg::FormatAll(msg::ProofSetOnWall, {std::to_string(at.Cell), machine.StateName(at.State)}));
+    // Beyond the wall, one entry a state with every symbol it may read there.
+    std::vector<uint32_t> states;
+    for (const TClosedSetCertificate::TBeyond& at : set.Beyond)
+        if (std::find(states.begin(), states.end(), at.State) == states.end())
+            states.push_back(at.State);
+    for (const uint32_t state : states) {
+        std::vector<uint32_t> ids;
+        for (const TClosedSetCertificate::TBeyond& at : set.Beyond)
+            if (at.State == state)
+                ids.push_back(at.Read);
+        const std::vector<std::string> reads = byName(ids);
+        std::string read;
+        for (size_t i = 0; i < reads.size(); ++i)
+            read += (i == 0 ? "" : i + 1 == reads.size() ? msg::ProofSetOr : ", ") + reads[i];
+        add(msg::FormatAll(msg::ProofSetBeyond, {machine.StateName(state), read}));
+    }
+    return msg::FormatAll(msg::ProofSet, {tape, heads});
+}

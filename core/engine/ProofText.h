@@ -22,3 +22,6 @@ struct TRuleSteps {
 // Least: each unknown's least value; the blank rest of the tape, if the window holds it, is ^∞.
 std::string RuleProofText(const TFastMachine& machine, const TRuleCertificate& rule, const TRuleSteps& steps,
                           const std::vector<int64_t>& least);
+
+// The wall, the symbols beyond it and where the head stands in which states; the machine as the set was found.
+std::string ClosedSetProofText(const TFastMachine& machine, const TClosedSetCertificate& set);

@@ -44,7 +44,7 @@ protected:
 
 TEST_F(InstalledTree, holdsEveryFileAndNothingElse)
 {
-    const std::set<std::string> expected = {
+    std::set<std::string> expected = {
         "bin/quendal",
         "bin/quendal-run",
         "share/applications/" + appId + ".desktop",
@@ -59,15 +59,11 @@ TEST_F(InstalledTree, holdsEveryFileAndNothingElse)
         "share/doc/quendal/README.md",
         "share/doc/quendal/copyright",
         "share/doc/quendal/changelog.gz",
-        "share/doc/quendal/examples/increment-program.txt",
-        "share/doc/quendal/examples/increment-tape.txt",
-        "share/doc/quendal/examples/palindrome-program.txt",
-        "share/doc/quendal/examples/palindrome-tape.txt",
-        "share/doc/quendal/examples/palindrome-tests.txt",
-        "share/doc/quendal/examples/sample-program.txt",
-        "share/doc/quendal/examples/sample-tape.txt",
-        "share/doc/quendal/examples/sample-tests.txt",
     };
+    // The examples and the pages the README links to, as the source holds them.
+    for (const char* folder : {"examples", "docs"})
+        for (const auto& entry : fs::directory_iterator(fs::path(QUENDAL_SOURCE_DIR) / folder))
+            expected.insert("share/doc/quendal/" + std::string(folder) + "/" + entry.path().filename().string());
     std::set<std::string> installed;
     for (const auto& entry : fs::recursive_directory_iterator(prefix))
         if (entry.is_regular_file())
@@ -78,6 +74,17 @@ TEST_F(InstalledTree, holdsEveryFileAndNothingElse)
         EXPECT_NE(fs::status(prefix / program).permissions() & fs::perms::others_exec, fs::perms::none) << program;
     EXPECT_EQ(ReadFile(Docs() / "examples/sample-program.txt"), ReadFile(QUENDAL_SOURCE_DIR "/examples/sample-program.txt"));
     EXPECT_NE(ReadFile(Docs() / "LICENSE").find("MIT License"), std::string::npos);
+}
+
+// A reader of the installed README follows its links to pictures and pages without the source.
+TEST_F(InstalledTree, readmeLinksResolveInTheInstalledTree)
+{
+    const std::string readme = ReadFile(Docs() / "README.md");
+    const std::regex link(R"(\]\(([^)#:]+)(#[^)]*)?\))");
+    int links = 0;
+    for (auto it = std::sregex_iterator(readme.begin(), readme.end(), link); it != std::sregex_iterator(); ++it, ++links)
+        EXPECT_TRUE(fs::exists(Docs() / (*it)[1].str())) << (*it)[1].str();
+    EXPECT_GT(links, 5);
 }
 
 TEST_F(InstalledTree, programsRunFromThePrefix)

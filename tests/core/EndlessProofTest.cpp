@@ -271,3 +271,56 @@ TEST(EndlessCheck, refusesARuleWhoseAssumptionsDoNotHoldOnTheTape)
     TFastMachine leftOfIt(*moreLeft);
     EXPECT_FALSE(CheckRule(leftOfIt, certificate(4, 1)));
 }
+
+// Machines built against an assumption of the proofs each: every one halts, and would be called endless by a proof
+// that dropped it. None may be, by any engine at any block length, and each ends exactly as stepping does.
+TEST(EndlessProof, machinesBuiltAgainstEachAssumptionHaltAsStepping)
+{
+    const TLineList bouncer = {"*a\t$\t$,r\ta", "a\t1\t1,r\ta", "a\t_\t1,l\tb", "b\t1\t1,l\tb", "b\t$\t$,r\ta"};
+    const auto blanksThen = [](TLineList tape, size_t blanks, const char* wall) {
+        tape.insert(tape.end(), blanks, "_");
+        tape.insert(tape.end(), {wall, "_"});
+        return tape;
+    };
+    TLineList eaten(40, "p");
+    for (int i = 0; i < 6; ++i)
+        eaten.insert(eaten.end(), {"x", "y"});
+    eaten.insert(eaten.end(), {"1", "_"});
+    const struct {
+        const char* name;
+        TLineList program, tape;
+        int64_t position = 0;
+    } machines[] = {
+        // The blanks are a finite run with a Z beyond, not the end of the tape.
+        {"bouncer growing into a wall beyond its blanks", bouncer, blanksThen({"$", "1"}, 300, "Z")},
+        {"walk over blanks into a wall", {"*a\t_\t1,r\ta"}, blanksThen({}, 5000, "Z")},
+        // Its run of 1s loses one each pass: a rule that shrinks an unknown holds only down to its least value.
+        {"bouncer eating its own run",
+         {"*a\t1\t1,r\ta", "a\t_\t_,l\tb", "b\t1\t1,l\tb", "b\t$\t_,r\tc", "c\t1\t$,r\ta"},
+         {"$", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "1", "_"},
+         1},
+        // Its left turn eats a run that reaches the tape's first cell, beyond which it falls off: its rules,
+        // with that run and the whole left side in them, hold only while the run lasts.
+        {"bouncer eating the run at the tape's start",
+         {"*s\tp\tp,r\ts", "s\tx\tx,r\ts", "s\ty\ty,r\ts", "s\t1\t1,r\ta", "a\t1\t1,r\ta", "a\t_\t1,l\tb",
+          "b\t1\t1,l\tb", "b\tx\tx,l\tb", "b\ty\ty,l\tb", "b\tL\tL,l\tb", "b\tp\tL,r\tr", "r\tx\tx,r\tr",
+          "r\ty\ty,r\tr", "r\t1\t1,r\ta", "r\tL\tL,r\tr"},
+         eaten},
+    };
+    for (const auto& m : machines) {
+        const TMachine machine = Loaded(m.program, m.tape, m.position);
+        const TMachine stepped = Stepped(*machine, 50'000'000);
+        ASSERT_TRUE(stepped->Halted) << m.name;
+        for (int k = 1; k <= 12; ++k) {
+            const TEndlessRun run = RunRules(*machine, k, INT64_MAX);
+            const std::string context = std::string(m.name) + ", k " + std::to_string(k);
+            EXPECT_EQ(run.Finding, "") << context;
+            ExpectSameFields(*stepped, *run.Result, context);
+        }
+        for (const TEngineKind kind : {TEngineKind::Rules, TEngineKind::Auto}) {
+            const TEndlessRun run = RunDetecting(*machine, kind, INT64_MAX, 1 << 8);
+            EXPECT_EQ(run.Finding, "") << m.name;
+            ExpectSameFields(*stepped, *run.Result, m.name);
+        }
+    }
+}

@@ -110,6 +110,30 @@ TEST_F(Workbook, holdsTheCsvRowsWithNumbersAsNumbersAndOneRowPerProgram)
     EXPECT_EQ(Row(programs, 3), (std::vector<std::string>{'"' + bad + '"', "1", "2", "false"}));
 }
 
+TEST_F(Workbook, aModelsRunHasColumnsOfItsOwnAndUndecidedCasesAreGreyAndCountedApart)
+{
+    // The model turns 0 into 1 and runs right for ever on 1; the program runs on 1 as well.
+    Write("model.txt", "*s\t0\t1,r\tok\n\t1\t1,r\tw\nw\t_\t_,r\tw\n#ok\n");
+    const std::string program = Write("runs.txt", "*s\t0\t1,r\tok\n\t1\t1,r\tw\nw\t_\t_,r\tw\n#ok\n");
+    const std::string modelTests = Write("model-tests.txt", "Musterl\xC3\xB6sung: model.txt\nSchrittgrenze: 50\n"
+                                                            "W\xC3\xB6rter: 0 1 bis 1\n");
+    EXPECT_EQ(RunWith({"--tests", modelTests, "--xlsx", book, program}).status, 0);
+    const auto workbook = ReadWorkbook(book);
+    ASSERT_TRUE(workbook);
+    const TJson& cases = workbook->Member("sheets")->Items[0];
+    ASSERT_EQ(cases.Member("rows")->Items.size(), 4u);
+    const auto header = Row(cases, 0);
+    ASSERT_EQ(header.size(), 19u);
+    EXPECT_EQ(header[16], "\"Musterl\xC3\xB6sung: Band\"");
+    EXPECT_EQ(Row(cases, 2)[16], "\"1\""); // the model's tape on 0, a string as in the table
+    EXPECT_EQ(Row(cases, 2)[15], "2");      // its steps, a number
+    EXPECT_EQ(Row(cases, 3)[4], "\"unentschieden\"");
+    EXPECT_EQ(Fill(cases, 3, 4), "D9D9D9");
+    const TJson& programs = workbook->Member("sheets")->Items[1];
+    EXPECT_EQ(Row(programs, 0).back(), "\"Unentschieden\"");
+    EXPECT_EQ(Row(programs, 1), (std::vector<std::string>{'"' + program + '"', "2", "2", "false", "1"}));
+}
+
 TEST_F(Workbook, replacesAnOldFileWholeOrNotAtAll)
 {
     std::ofstream(book) << "old";

@@ -1,3 +1,4 @@
+#include "CounterexampleView.h"
 #include "SampleMachine.h"
 #include "TestRunWindow.h"
 #include "WindowFixture.h"
@@ -7,7 +8,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QLabel>
 #include <QSignalSpy>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -82,6 +85,8 @@ TEST_F(TestsItemTest, runsTheEditorsTextAndListsEachCaseLeavingTheMachineAlone)
                                    "Band=1, Zustand=halt, Position=1 (Endzustand erreicht)"}));
     EXPECT_EQ(form->FTestWindow->Summary()->text(), QString::fromUtf8("1 von 2 F\xC3\xA4llen bestanden"));
     EXPECT_TRUE(form->FTestWindow->isVisible());
+    EXPECT_TRUE(form->FTestWindow->Counterexample()->isHidden()) << "written cases only: the window as it was";
+    EXPECT_FALSE(form->FTestWindow->List()->rootIsDecorated());
 
     EXPECT_EQ(form->FMachine->Steps, 1);
     EXPECT_EQ(form->FMachine->State, state);
@@ -128,6 +133,103 @@ TEST_F(TestsItemTest, doubleClickPutsTheInputOnTheTapeAsOneUndoableEdit)
     EXPECT_EQ(form->memo_tape->toPlainText(), before);
 }
 
+TEST_F(TestsItemTest, generatedWordsAreGroupedByLengthUnderTheirCounterexample)
+{
+    // The student's program forgets the carry: right on "1" and "11", wrong from "0" on.
+    std::string model;
+    for (const std::string& line : Increment)
+        model += line + "\n";
+    Write("model.txt", model);
+    UseProgram({"*r\t0\t0,r\tr", "r\t1\t1,r\tr", "r\t_\t_,l\tc", "c\t1\t0,l\tc", "#halt\t\t\t"},
+               SampleTapeLines());
+    const QString before = form->memo_tape->toPlainText();
+    ASSERT_TRUE(RunTests(Write("t.txt", "0111\tBand=1000\nMusterl\xC3\xB6sung: model.txt\nW\xC3\xB6rter: 01 bis 2\n")));
+    TTestRunWindow& window = *form->FTestWindow;
+    QTreeWidget& list = *window.List();
+
+    // The written case, then a row per length: "", "0" "1", "00" "01" "10" "11".
+    ASSERT_EQ(list.topLevelItemCount(), 4);
+    EXPECT_EQ(Row(0).value(1), "1");
+    const struct {
+        int row;
+        QString length;
+        int words;
+        QString mark, counts;
+    } groups[] = {
+        {1, QString::fromUtf8("L\xC3\xA4nge 0"), 1, QString::fromUtf8("\xE2\x9C\x93"), QString::fromUtf8("1 von 1 F\xC3\xA4llen bestanden")},
+        {2, QString::fromUtf8("L\xC3\xA4nge 1"), 2, QString::fromUtf8("\xE2\x9C\x97"), QString::fromUtf8("1 von 2 F\xC3\xA4llen bestanden")},
+        {3, QString::fromUtf8("L\xC3\xA4nge 2"), 4, QString::fromUtf8("\xE2\x9C\x97"), QString::fromUtf8("1 von 4 F\xC3\xA4llen bestanden")},
+    };
+    for (const auto& group : groups) {
+        const QTreeWidgetItem& item = *list.topLevelItem(group.row);
+        EXPECT_EQ(item.text(2), group.length);
+        EXPECT_EQ(item.childCount(), group.words) << group.length.toStdString();
+        EXPECT_EQ(item.text(0), group.mark) << group.length.toStdString();
+        EXPECT_EQ(item.text(4), group.counts) << group.length.toStdString();
+    }
+    EXPECT_TRUE(list.rootIsDecorated());
+    EXPECT_EQ(list.topLevelItem(2)->child(0)->text(2), "0");
+    EXPECT_EQ(list.topLevelItem(3)->child(3)->text(2), "11");
+
+    // The shortest failing word, model beside program, and its row chosen in its opened group.
+    TCounterexampleView& shown = *window.Counterexample();
+    EXPECT_FALSE(shown.isHidden());
+    EXPECT_EQ(shown.Caption()->text(), "Gegenbeispiel: Fall 3, Eingabe 0");
+    const QTableWidget& table = *shown.Table();
+    EXPECT_EQ(table.horizontalHeaderItem(0)->text(), QString::fromUtf8("Musterl\xC3\xB6sung"));
+    EXPECT_EQ(table.horizontalHeaderItem(1)->text(), "Programm");
+    EXPECT_EQ(table.verticalHeaderItem(0)->text(), "Band");
+    EXPECT_EQ(table.item(0, 0)->text(), "1");
+    EXPECT_EQ(table.item(0, 1)->text(), "0");
+    EXPECT_EQ(table.item(1, 0)->text(), "halt");
+    EXPECT_EQ(table.item(1, 1)->text(), "c");
+    EXPECT_EQ(table.accessibleName(), "Gegenbeispiel");
+    EXPECT_GT(window.height(), 360) << "the window grew for it instead of taking the list's room";
+    EXPECT_EQ(list.currentItem(), list.topLevelItem(2)->child(0));
+    EXPECT_TRUE(list.topLevelItem(2)->isExpanded());
+    EXPECT_FALSE(list.topLevelItem(3)->isExpanded());
+
+    // A length's row is no word; the counterexample's table puts its word on the tape.
+    emit list.itemDoubleClicked(list.topLevelItem(3), 2);
+    EXPECT_EQ(form->memo_tape->toPlainText(), before);
+    emit list.itemDoubleClicked(list.topLevelItem(3)->child(1), 2);
+    EXPECT_EQ(form->memo_tape->toPlainText(), "0\n1\n_");
+    emit shown.Table()->activated(shown.Table()->model()->index(0, 0));
+    EXPECT_EQ(form->memo_tape->toPlainText(), "0\n_");
+
+    // Reached by Tab after everything that was there before.
+    const auto nextByTab = [](QWidget* from) {
+        QWidget* next = from->nextInFocusChain();
+        while (next != from && !((next->focusPolicy() & Qt::TabFocus) && next->isVisibleTo(from->window())))
+            next = next->nextInFocusChain();
+        return next;
+    };
+    EXPECT_EQ(nextByTab(&list), window.RunAgainButton());
+    EXPECT_EQ(nextByTab(window.RunAgainButton()), shown.Table());
+    EXPECT_EQ(nextByTab(shown.Table()), &list);
+}
+
+TEST_F(TestsItemTest, undecidedWordsAreMarkedAndCountedApart)
+{
+    // Counts in binary for ever, model and program alike: no proof ends either, both reach the limit.
+    const TLineList counter = {"*s\t_\t#,r\ti", "i\t1\t0,r\ti", "i\t0\t1,l\tb", "i\t_\t1,l\tb",
+                               "b\t0\t0,l\tb", "b\t1\t1,l\tb", "b\t#\t#,r\ti", "#e\t\t\t"};
+    std::string model;
+    for (const std::string& line : counter)
+        model += line + "\n";
+    Write("model.txt", model);
+    UseProgram(counter, SampleTapeLines());
+    ASSERT_TRUE(RunTests(Write("t.txt", "Schrittgrenze: 1000\nMusterl\xC3\xB6sung: model.txt\nW\xC3\xB6rter: 0 bis 0\n")));
+    TTestRunWindow& window = *form->FTestWindow;
+    const QTreeWidgetItem& group = *window.List()->topLevelItem(0);
+    ASSERT_EQ(group.childCount(), 1);
+    EXPECT_EQ(group.child(0)->text(0), "?");
+    EXPECT_EQ(group.text(0), "?");
+    EXPECT_EQ(group.text(4), QString::fromUtf8("0 von 0 F\xC3\xA4llen bestanden (1 unentschieden)"));
+    EXPECT_EQ(window.Summary()->text(), QString::fromUtf8("0 von 0 F\xC3\xA4llen bestanden (1 unentschieden)"));
+    EXPECT_TRUE(window.Counterexample()->isHidden()) << "an undecided word is no counterexample";
+}
+
 TEST_F(TestsItemTest, laterRunsOfferTheLastTestFile)
 {
     const QString tests = Write("t.txt", "0\tEndzustand\n");
@@ -149,6 +251,27 @@ TEST_F(TestsItemTest, aBrokenTestFileShowsItsLineAndRunsNothing)
     EXPECT_TRUE(boxes.Shown[0].Text.contains("Testdatei \"" + path + "\", Zeile 2: Kein Tabulator"))
         << boxes.Shown[0];
     EXPECT_EQ(form->FTestWindow, nullptr);
+}
+
+TEST_F(TestsItemTest, generatedWordsRunAgainstTheModelBesideTheTestFile)
+{
+    UseProgram(Increment, SampleTapeLines());
+    // The model leaves the word as it is; Increment changes every word but the empty one.
+    Write("model.txt", "*s\t0\t0,r\ts\n\t1\t1,r\ts\n\t_\t_,r\thalt\n#halt\n");
+    ASSERT_TRUE(RunTests(Write("t.txt", "Musterl\xC3\xB6sung: model.txt\nW\xC3\xB6rter: 0 1 bis 2\n")));
+    // A row per length, 0 to 2; "01" is the second word of length 2.
+    QTreeWidget& list = *form->FTestWindow->List();
+    ASSERT_EQ(list.topLevelItemCount(), 3);
+    ASSERT_EQ(list.topLevelItem(2)->childCount(), 4);
+    const QTreeWidgetItem& word = *list.topLevelItem(2)->child(1);
+    EXPECT_EQ((QStringList{word.text(1), word.text(2), word.text(3)}), (QStringList{"5", "01", "Band=01; Endzustand"}));
+    EXPECT_EQ(word.text(0), QString::fromUtf8("\xE2\x9C\x97"));
+    // A model that cannot be read is named with its line, and nothing runs.
+    const QString broken = Write("broken.txt", "; Klasse\nMusterl\xC3\xB6sung: fehlt.txt\nW\xC3\xB6rter: 0 bis 1\n");
+    dialogs.Choose(broken);
+    form->TestsItem->trigger();
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("Zeile 2: Die Musterl\xC3\xB6sung kann nicht gelesen werden")) << boxes.Shown[0];
 }
 
 TEST_F(TestsItemTest, aNewRunAndClosingStopARunThatGoesOn)
