@@ -63,31 +63,33 @@ inline TChildResult RunChild(const std::function<int()>& work)
     return result;
 }
 
+// Replaces the child with quendal-run; returns only if that fails, with the shell's status for it.
+inline int ExecQuendal(const std::vector<std::string>& args)
+{
+    std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    execv(QUENDAL_RUN_PATH, argv.data());
+    return 127;
+}
+
 // quendal-run itself with these arguments.
 inline TChildResult RunQuendalChild(const std::vector<std::string>& args)
 {
-    return RunChild([&] {
-        std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(QUENDAL_RUN_PATH));
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENDAL_RUN_PATH, argv.data());
-        return 127;
-    });
+    return RunChild([&] { return ExecQuendal(args); });
 }
 
 // quendal-run itself with these arguments, its standard output into the file out.
 inline TChildResult RunQuendalInto(const std::vector<std::string>& args, const std::string& out)
 {
-    return RunChild([&] {
-        if (!std::freopen(out.c_str(), "w", stdout))
-            return 126;
-        std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENDAL_RUN_PATH, argv.data());
-        return 127;
-    });
+    return RunChild([&] { return std::freopen(out.c_str(), "w", stdout) ? ExecQuendal(args) : 126; });
+}
+
+// Keeps in best the faster of the rounds so far by measure (&TChildResult::Seconds or ::CpuSeconds);
+// a best that was never measured takes the first run.
+inline void KeepFaster(TChildResult& best, const TChildResult& run, double TChildResult::*measure)
+{
+    if (best.Seconds == 0 || run.*measure < best.*measure)
+        best = run;
 }

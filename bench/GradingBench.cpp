@@ -85,14 +85,13 @@ int main()
     args.insert(args.end(), programFiles.begin(), programFiles.end());
 
     TChildResult graded, single;
-    graded.CpuSeconds = single.CpuSeconds = 1e9;
     bool failed = false;
     for (int round = 0; round < Rounds; ++round) {
         const TChildResult a = RunQuendalChild(args);
         const TChildResult b = RunChild([&] { return RunOneByOne(programFiles); });
         failed = failed || a.Status != 4 || b.Status != 0; // every tenth program fails its cases
-        graded = a.CpuSeconds < graded.CpuSeconds ? a : graded;
-        single = b.CpuSeconds < single.CpuSeconds ? b : single;
+        KeepFaster(graded, a, &TChildResult::CpuSeconds);
+        KeepFaster(single, b, &TChildResult::CpuSeconds);
     }
     fs::remove_all(dir);
     if (failed) {

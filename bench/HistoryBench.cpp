@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QPushButton>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -18,8 +20,8 @@
 
 namespace {
 
-// Sweeps to and fro over a row of x that grows by one cell at each end of a sweep.
-const TLineList Sweeper = {"*r\tx\tx,r\tr", "r\t_\tx,l\tl", "l\tx\tx,l\tl", "l\t_\tx,r\tr"};
+// Sweeps to and fro between a marker and a row of x that grows by one cell at each turn.
+const TLineList Sweeper = {"*l\t<\t<,r\tr", "l\tx\tx,l\tl", "r\tx\tx,r\tr", "r\t_\tx,l\tl"};
 
 // A binary counter that shifts itself along the tape until it is down to zero (RunToEndBench.cpp).
 constexpr int Bits = 24;
@@ -35,6 +37,13 @@ TLineList CounterTape(int64_t count)
         tape.push_back((count >> bit) & 1 ? "1" : "0");
     tape.push_back("_");
     return tape;
+}
+
+double ThreadCpuMicroseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
 }
 
 double Median(std::vector<double> values)
@@ -63,19 +72,23 @@ struct TBench {
         QApplication::processEvents();
     }
 
-    // Microseconds a tick, over ticks ticks from Start, the event loop turned after each as the timer does.
-    double Ticks(int ticks)
+    // Microseconds a tick, over ticks ticks from Start, the event loop turned after each as the timer
+    // does: on the clock, and of the window thread's CPU time (the worker that draws has its own).
+    std::pair<double, double> Ticks(int ticks)
     {
         SetEditorLines(*form.memo_program, Sweeper);
-        SetEditorLines(*form.memo_tape, {"x", "_"});
+        SetEditorLines(*form.memo_tape, {"<", "_"});
         form.but_resetClick();
         QElapsedTimer clock;
         clock.start();
+        const double cpu = ThreadCpuMicroseconds();
         for (int i = 0; i < ticks; ++i) {
             form.TimerTimer();
             QApplication::processEvents();
         }
-        return clock.nsecsElapsed() / 1e3 / ticks;
+        if (form.FMachine->Halted)
+            std::fprintf(stderr, "the sweep halted: the ticks measured nothing\n");
+        return {clock.nsecsElapsed() / 1e3 / ticks, (ThreadCpuMicroseconds() - cpu) / ticks};
     }
 
     // Milliseconds of Bis Ende from the click to the box; then until the window shows the whole run.
@@ -98,6 +111,16 @@ struct TBench {
         });
         return {run, clock.nsecsElapsed() / 1e6};
     }
+
+    // Milliseconds to go to step of the run, as a click on its row does.
+    double GoTo(int64_t step)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        form.GoToStep(step);
+        Wait([&] { return !form.FRunToEnd->Running(); });
+        return form.FMachine->Steps == step ? clock.nsecsElapsed() / 1e6 : -1;
+    }
 };
 
 } // namespace
@@ -113,24 +136,34 @@ int main(int argc, char** argv)
 
     TBench bench;
     bench.form.show();
-    std::vector<double> tickClosed, tickOpen, runClosed, runOpen, pictureOpen;
+    std::vector<double> tickClosed, tickOpen, cpuClosed, cpuOpen, runClosed, runOpen, pictureOpen, middle, last;
     for (int round = 0; round < rounds; ++round)
         for (const bool open : {false, true}) {
             bench.Show(open);
-            (open ? tickOpen : tickClosed).push_back(bench.Ticks(Ticks));
+            const auto [tick, cpu] = bench.Ticks(Ticks);
+            (open ? tickOpen : tickClosed).push_back(tick);
+            (open ? cpuOpen : cpuClosed).push_back(cpu);
             const auto [run, picture] = bench.ToEnd(count);
             (open ? runOpen : runClosed).push_back(run);
-            if (open)
+            if (open) {
                 pictureOpen.push_back(picture);
+                const int64_t end = bench.form.FMachine->Steps;
+                middle.push_back(bench.GoTo(end / 2));
+                last.push_back(bench.GoTo(end - 1));
+            }
         }
     if (bench.boxes.Errors > 0)
         return 1;
     std::printf("medians of %d rounds, window closed / open:\n", rounds);
     std::printf("tick (%d ticks from Start, a growing sweep):  %.1f us / %.1f us  (%.3fx)\n", Ticks,
                 Median(tickClosed), Median(tickOpen), Median(tickOpen) / Median(tickClosed));
+    std::printf("  of it the window thread's CPU time:          %.1f us / %.1f us  (%.3fx)\n", Median(cpuClosed),
+                Median(cpuOpen), Median(cpuOpen) / Median(cpuClosed));
     std::printf("Bis Ende (%lld steps), click to box:        %.0f ms / %.0f ms  (%.3fx)\n",
                 static_cast<long long>(bench.form.FMachine->Steps), Median(runClosed), Median(runOpen),
                 Median(runOpen) / Median(runClosed));
     std::printf("  the window shows the whole run after:       %.0f ms\n", Median(pictureOpen));
+    std::printf("  then a click goes to the middle / the step before the end: %.0f ms / %.0f ms\n", Median(middle),
+                Median(last));
     return 0;
 }

@@ -68,14 +68,7 @@ TChildResult RunOnOneCore(const std::vector<std::string>& args)
         cpu_set_t one;
         CPU_ZERO(&one);
         CPU_SET(0, &one);
-        if (sched_setaffinity(0, sizeof one, &one) != 0)
-            return 126;
-        std::vector<char*> argv{const_cast<char*>(QUENDAL_RUN_PATH)};
-        for (const std::string& arg : args)
-            argv.push_back(const_cast<char*>(arg.c_str()));
-        argv.push_back(nullptr);
-        execv(QUENDAL_RUN_PATH, argv.data());
-        return 127;
+        return sched_setaffinity(0, sizeof one, &one) == 0 ? ExecQuendal(args) : 126;
     });
 }
 
@@ -103,16 +96,15 @@ int main()
     };
 
     TChildResult graded, plain, oneCore;
-    graded.Seconds = plain.Seconds = oneCore.Seconds = 1e9;
     bool failed = false;
     for (int round = 0; round < Rounds; ++round) {
         const TChildResult a = RunQuendalChild(args(modelTests));
         const TChildResult b = RunQuendalChild(args(written));
         const TChildResult c = RunOnOneCore(args(modelTests));
         failed = failed || a.Status != 4 || b.Status != 4 || c.Status != 4; // two thirds of the class fail
-        graded = a.Seconds < graded.Seconds ? a : graded;
-        plain = b.Seconds < plain.Seconds ? b : plain;
-        oneCore = c.Seconds < oneCore.Seconds ? c : oneCore;
+        KeepFaster(graded, a, &TChildResult::Seconds);
+        KeepFaster(plain, b, &TChildResult::Seconds);
+        KeepFaster(oneCore, c, &TChildResult::Seconds);
     }
     fs::remove_all(dir);
     if (failed) {

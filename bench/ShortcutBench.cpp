@@ -1,7 +1,7 @@
 // The default engine against the best of the others where shortcuts pay, and
 // against stepping where they do not; loop detection on many states; --tests per
 // case. Every run is a whole quendal-run process, side by side in one run.
-//   quendal-shortcut-bench [bouncers] [champions] [counters] [adversarial] [detector] [tests]
+//   quendal-shortcut-bench [bouncers] [champions] [counters] [adversarial] [rings] [detector] [tests]
 #include "BenchMachines.h"
 #include "ChildRun.h"
 
@@ -166,10 +166,24 @@ void Adversarial(const fs::path& dir)
     const auto bb5 = Files(dir, "bb5-wall", BusyBeaverProgram(), BeforeWall(std::move(bb5Tape)));
     malloc_trim(0);
     AutoAgainstStep(dir, "busy beaver 5 before 30 M untouched cells, to its halt", bb5);
-    const auto ring = Files(dir, "ring", RingProgram(64), {"0", "0"});
-    AutoAgainstStep(dir, "a ring of 32 states inside one cell pair, 10^9 steps", {"--max-steps", "1000000000", ring[0], ring[1]});
-    std::printf("  the same ring with --engine rules:\n");
-    Print("--engine rules", Best({"--engine", "rules", "--max-steps", "1000000000", ring[0], ring[1]}, dir / "out.txt"));
+}
+
+// Rings that never leave their pair of cells: every engine side by side.
+void Rings(const fs::path& dir)
+{
+    const struct {
+        const char* name;
+        int instructions;
+        const char* steps;
+    } rings[] = {{"a ring of 32 states inside one cell pair, 10^9 steps", 64, "1000000000"},
+                 {"a ring of 10,000 instructions inside one cell pair, 5*10^7 steps", 10'000, "50000000"}};
+    for (const auto& ring : rings) {
+        const auto files = Files(dir, "ring", RingProgram(ring.instructions), {"0", "0"});
+        std::printf("%s:\n", ring.name);
+        for (const char* engine : {"step", "auto", "rules", "macro"})
+            Print(std::string("--engine ") + engine,
+                  Best({"--engine", engine, "--max-steps", ring.steps, files[0], files[1]}, dir / "out.txt"));
+    }
 }
 
 void Detector(const fs::path& dir)
@@ -222,6 +236,8 @@ int main(int argc, char** argv)
         Counters(dir);
     if (wanted("adversarial"))
         Adversarial(dir);
+    if (wanted("rings"))
+        Rings(dir);
     if (wanted("detector"))
         Detector(dir);
     if (wanted("tests"))

@@ -10,7 +10,7 @@ exec xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
     "$QUENDAL" examples/palindrome-program.txt examples/palindrome-tape.txt & app=$!
     window=$(xdotool search --sync --name "Turing Maschinen Simulation" | head -n 1)
     xdotool windowactivate --sync "$window"
-    xdotool windowmove --sync "$window" 0 0
+    xdotool windowmove --sync "$window" 10 40
     sleep 0.5
     for i in 1 2 3 4 5 6; do xdotool key Tab; done   # to the interval field
     xdotool key ctrl+a; xdotool type 120

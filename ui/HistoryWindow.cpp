@@ -1,5 +1,6 @@
 #include "HistoryWindow.h"
 
+#include "CellProbe.h"
 #include "DiagramStrings.h"
 #include "DiagramWindow.h"
 #include "MessageBoxes.h"
@@ -27,7 +28,7 @@ QString Text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 // Drawing again is asked for at most this often during a run on the timer, and rarer
 // where taking the machine's state costs more: the tick must not slow down.
-constexpr auto MinRedrawGap = std::chrono::milliseconds(30);
+constexpr auto MinRedrawGap = std::chrono::milliseconds(100);
 constexpr int CostShare = 30; // the gap is at least this many times the cost of taking the state
 
 } // namespace
@@ -42,6 +43,7 @@ THistoryWindow::THistoryWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     , FSaveImage(new QAction(Text(diagram_text::SaveImage), this))
     , FDrawer(new TRangeDrawer(this))
     , FRedraw(new QTimer(this))
+    , FProbe(new TCellProbe(this))
 {
     setWindowTitle(Text(ui_text::HistoryTitle));
     setAccessibleName(Text(ui_text::HistoryTitle));
@@ -51,6 +53,7 @@ THistoryWindow::THistoryWindow(IMessageBoxes& boxes, TFileDialogRunner& dialogs,
     FRedraw->setSingleShot(true);
     connect(FRedraw, &QTimer::timeout, this, [this] { Redraw(); });
     FDrawer->OnDone = [this](std::shared_ptr<const TRangePicture> picture) { ShowPicture(std::move(picture)); };
+    FProbe->OnAnswer = [this](int64_t step, uint64_t cell, const std::string& symbol) { ShowPointed(step, cell, symbol); };
 }
 
 void THistoryWindow::CreateControls()
@@ -108,11 +111,8 @@ void THistoryWindow::AddKeys()
         FStepField->selectAll();
     });
     add(QKeySequence(Qt::CTRL | Qt::Key_0), [this] { ShowWholeRun(); });
-    // The keyboard's zoom goes about the machine's step.
-    const auto zoomAtStep = [this](bool in) {
-        if (FPicture)
-            ZoomAt(FPicture->Grid.FirstRow(0) + FView->height() / 2, in);
-    };
+    // The keyboard's zoom goes about the machine's step, or the middle where it is not drawn.
+    const auto zoomAtStep = [this](bool in) { ZoomAt(RowOfStep(FStep).value_or(FView->height() / 2), in); };
     add(QKeySequence::ZoomIn, [zoomAtStep] { zoomAtStep(true); });
     add(QKeySequence(Qt::CTRL | Qt::Key_Equal), [zoomAtStep] { zoomAtStep(true); });
     add(QKeySequence::ZoomOut, [zoomAtStep] { zoomAtStep(false); });
@@ -147,7 +147,7 @@ void THistoryWindow::Restart()
     FBehind = true;
     FStep = 0;
     FRange.reset();
-    FProbe.reset();
+    FProbe->Forget();
     FAsked = {};
     FRedraw->stop();
     if (isVisible())
@@ -234,14 +234,20 @@ void THistoryWindow::ShowRange()
 
 void THistoryWindow::MarkStep()
 {
+    if (FPicture)
+        FView->MarkRow(RowOfStep(FStep));
+}
+
+// The row of the step, or of the last one drawn before it where rows are sampled.
+std::optional<int> THistoryWindow::RowOfStep(int64_t step) const
+{
     if (!FPicture)
-        return;
+        return std::nullopt;
     const std::vector<int64_t>& moments = FPicture->Grid.Moments();
-    if (FStep < moments.front() || FStep > moments.back())
-        return FView->MarkRow(std::nullopt);
-    // The row of the step, or of the last one drawn before it where rows are sampled.
-    const auto moment = size_t(std::upper_bound(moments.begin(), moments.end(), FStep) - moments.begin() - 1);
-    FView->MarkRow(FPicture->Grid.FirstRow(moment));
+    if (step < moments.front() || step > moments.back())
+        return std::nullopt;
+    const auto moment = size_t(std::upper_bound(moments.begin(), moments.end(), step) - moments.begin() - 1);
+    return FPicture->Grid.FirstRow(moment);
 }
 
 THistoryWindow::TAsked THistoryWindow::Wanted() const { return {FirstStep(), LastStep(), FView->size()}; }
@@ -278,25 +284,24 @@ std::optional<int64_t> THistoryWindow::StepAtRow(int y) const
     return FPicture->Grid.Moments()[size_t(moment)];
 }
 
+// What the cell held is told once the probe has run there, which may take a while far into a long run.
 void THistoryWindow::Point(int x, int y)
 {
     const std::optional<int64_t> step = StepAtRow(y);
     const int64_t cell = FPicture ? FPicture->Grid.CellAtPixel(x) : -1;
     if (!step || cell < 0 || !FreshMachine)
         return;
-    if (!FProbe)
-        FProbe = std::make_unique<TRunProbe>(FreshMachine);
-    std::string symbol;
-    try {
-        symbol = FProbe->SymbolAt(*step, uint64_t(cell));
-    } catch (const std::exception&) {
-        FProbe.reset();
-        return;
-    }
-    const QString text = Text(ui_text::HistoryPointed).arg(*step).arg(cell).arg(QString::fromStdString(symbol));
+    FPointed = QPoint(x, y);
+    FProbe->Ask(*step, uint64_t(cell), FreshMachine);
+}
+
+void THistoryWindow::ShowPointed(int64_t step, uint64_t cell, const std::string& symbol)
+{
+    const QString text = Text(ui_text::HistoryPointed).arg(step).arg(cell).arg(QString::fromStdString(symbol));
     FStatus->setText(text);
     FView->setToolTip(text);
-    QToolTip::showText(FView->mapToGlobal(QPoint(x, y)), text, FView);
+    if (FView->underMouse())
+        QToolTip::showText(FView->mapToGlobal(FPointed), text, FView);
 }
 
 // Halves or doubles the steps shown, keeping the step under the pointer where it is.

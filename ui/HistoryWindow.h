@@ -15,6 +15,7 @@ class QAction;
 class QLabel;
 class QLineEdit;
 class QTimer;
+class TCellProbe;
 class TRangeDrawer;
 class TRunPictureView;
 
@@ -78,7 +79,8 @@ private:
     int64_t FStep = 0;   // where the machine stands
     std::optional<std::pair<int64_t, int64_t>> FRange;
     std::shared_ptr<const TRangePicture> FPicture;
-    std::unique_ptr<TRunProbe> FProbe;
+    TCellProbe* FProbe;
+    QPoint FPointed; // where the pointer was when the probe was last asked
     std::chrono::steady_clock::duration FTakeCost{};
     // What the last drawing started was asked to show.
     struct TAsked {
@@ -97,8 +99,10 @@ private:
     void ShowPicture(std::shared_ptr<const TRangePicture> picture);
     void ShowRange();
     void MarkStep();
+    std::optional<int> RowOfStep(int64_t step) const;
     std::optional<int64_t> StepAtRow(int y) const;
     void Point(int x, int y);
+    void ShowPointed(int64_t step, uint64_t cell, const std::string& symbol);
     void ZoomAt(int y, bool in);
     void ZoomBand(int fromY, int toY);
     void GoTo(int64_t step);

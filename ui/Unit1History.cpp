@@ -44,6 +44,10 @@ void TForm1::GoToStep(int64_t target)
     }
     if (FMachine->Halted)
         target = std::min(target, FMachine->Steps);
+    if (target == FMachine->Steps) {
+        ShowSteppedBack();
+        return;
+    }
     const bool recorded = target <= FMachine->Steps && !FHistory->NeedsReplay(*FMachine) &&
                           FMachine->Steps - target <= int64_t(FHistory->RecordCount());
     if (recorded) {

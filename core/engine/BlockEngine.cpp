@@ -14,6 +14,12 @@ constexpr int64_t FirstCells = 1 << 12;
 
 uint64_t Mix(uint64_t value) { return value * 0x9E3779B97F4A7C15ull; }
 
+// Nearest runs first: they are the ones that change, so a difference shows at once.
+template <typename TRuns> bool SameRuns(const TRuns& now, const TRuns& then)
+{
+    return now.size() == then.size() && std::equal(now.rbegin(), now.rend(), then.rbegin());
+}
+
 } // namespace
 
 TBlockEngine::TBlockEngine(TFastMachine& machine, int blockLength, int64_t trialWindow)
@@ -65,6 +71,7 @@ void TBlockEngine::Load()
     std::copy_n(FBlockCells.begin() + size_t(open) * FK, FK, FOpenCells.begin());
     FOpenOffset = position % FK;
     FOpen = true;
+    Mark(1);
 }
 
 int64_t TBlockEngine::FirstTaken() const { return (FTrialWindow > 0 ? FTrialWindow : FirstCells) / FK; }
@@ -242,6 +249,7 @@ void TBlockEngine::MoveRight(int64_t limit)
         return;
     }
     ++FWork;
+    FEdits += move.Block != FRight.back().Block;
     if (move.Exit == TExit::Right) {
         int64_t count = 1;
         if (move.State == FState)
@@ -262,6 +270,7 @@ void TBlockEngine::MoveRight(int64_t limit)
     FResult.LastInstruction = move.Last;
     if (!FFacingRight && FLeftBlocks == 0)
         LeaveOnTheLeft();
+    AfterMove(limit);
 }
 
 void TBlockEngine::MoveLeft(int64_t limit)
@@ -272,6 +281,7 @@ void TBlockEngine::MoveLeft(int64_t limit)
         return;
     }
     ++FWork;
+    FEdits += move.Block != FLeft.back().Block;
     Reach((FLeftBlocks - 1) * FK + move.Highest);
     if (move.Exit == TExit::Left) {
         int64_t count = 1;
@@ -291,6 +301,7 @@ void TBlockEngine::MoveLeft(int64_t limit)
     FResult.LastInstruction = move.Last;
     if (!FFacingRight && FLeftBlocks == 0)
         LeaveOnTheLeft();
+    AfterMove(limit);
 }
 
 void TBlockEngine::Open(TSide side)
@@ -303,6 +314,49 @@ void TBlockEngine::Open(TSide side)
     std::copy_n(FBlockCells.begin() + size_t(block) * FK, FK, FOpenCells.begin());
     FOpenOffset = side == TSide::Left ? 0 : FK - 1;
     FOpen = true;
+    Mark(1);
+}
+
+void TBlockEngine::LookForCycle(int64_t limit)
+{
+    if (FHalted || FHandedOver)
+        return;
+    // The whole tape, state and head as at the mark: the machine is in a cycle,
+    // and whole periods up to the limit end exactly as running them would. No
+    // edit since the mark makes that likely; the runs compared make it sure.
+    if (FState == FMoveMark.State && FEdits == FMoveMark.Edits && FFacingRight == FMoveMark.FacingRight && FLeftBlocks == FMoveMark.LeftBlocks &&
+        FTakenFirst == FMoveMark.TakenFirst && FTakenEnd == FMoveMark.TakenEnd && SameRuns(FLeft, FMoveMark.Left) &&
+        SameRuns(FRight, FMoveMark.Right)) {
+        const int64_t period = FSteps - FMoveMark.Steps;
+        FSteps += (limit - FSteps) / period * period;
+        MarkMoves(FMoveMark.Span);
+    } else if (FMoveMark.Moves >= FMoveMark.Span) {
+        MarkMoves(2 * FMoveMark.Span);
+    }
+}
+
+void TBlockEngine::MarkMoves(int64_t span)
+{
+    FMoveMark.Moves = 0;
+    FMoveMark.Span = span;
+    FMoveMark.Steps = FSteps;
+    FMoveMark.Edits = FEdits;
+    FMoveMark.State = FState;
+    FMoveMark.FacingRight = FFacingRight;
+    FMoveMark.LeftBlocks = FLeftBlocks;
+    FMoveMark.TakenFirst = FTakenFirst;
+    FMoveMark.TakenEnd = FTakenEnd;
+    FMoveMark.Left = FLeft;
+    FMoveMark.Right = FRight;
+}
+
+void TBlockEngine::Mark(int64_t span)
+{
+    FMark.Steps = FSteps;
+    FMark.Span = span;
+    FMark.State = FState;
+    FMark.Offset = FOpenOffset;
+    FMark.Cells = FOpenCells;
 }
 
 void TBlockEngine::StepOpen(int64_t limit, int64_t maxWork)
@@ -339,12 +393,22 @@ void TBlockEngine::StepOpen(int64_t limit, int64_t maxWork)
             ++FLeftBlocks;
             return;
         }
+        // Back where it stood at the mark: the same steps come again, so whole periods
+        // up to the limit end exactly as stepping them would, last instruction and all.
+        if (FState == FMark.State && FOpenOffset == FMark.Offset && FOpenCells == FMark.Cells) {
+            const int64_t period = FSteps - FMark.Steps;
+            FSteps += (limit - FSteps) / period * period;
+            Mark(FMark.Span);
+        } else if (FSteps - FMark.Steps >= FMark.Span) {
+            Mark(2 * FMark.Span); // marks at doubling distances meet any period within a few of its lengths
+        }
     }
 }
 
 void TBlockEngine::Close(std::vector<TRun>& to, bool facingRight)
 {
     Push(to, Intern(FOpenCells.data()), 1);
+    ++FEdits; // whether the block changed is not worth finding out here
     FOpen = false;
     FFacingRight = facingRight;
 }

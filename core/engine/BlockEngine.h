@@ -13,7 +13,9 @@
 // blocks that the machine crosses and leaves in the state it came with is
 // crossed in one move. Where a move would pass the step limit, halt, or never
 // leave its block, the block is stepped cell by cell, so every field ends as
-// stepping gives it.
+// stepping gives it. A block the head never leaves, or the whole configuration
+// between moves, that comes back as it was after a period is a cycle: whole
+// periods up to the step limit are skipped.
 class TBlockEngine {
 public:
     // Takes over the machine's fields and the cells of its tape around the head;
@@ -51,6 +53,7 @@ protected:
     struct TRun {
         uint32_t Block;
         int64_t Count;
+        bool operator==(const TRun&) const = default;
     };
     struct TMove {
         uint64_t Key = Empty;
@@ -87,6 +90,20 @@ protected:
     std::vector<uint32_t> FOpenCells;
     int64_t FOpenOffset = 0;
     std::vector<uint32_t> FScratch;
+    // The open block as it was at a step, to see it come back: a machine that never leaves its block.
+    struct TOpenMark {
+        int64_t Steps = 0, Span = 1, Offset = 0;
+        uint32_t State = 0;
+        std::vector<uint32_t> Cells;
+    } FMark;
+    // The whole configuration between moves as it was at a move, to see a cycle of moves come back.
+    struct TMoveMark {
+        int64_t Moves = 0, Span = 1, Steps = 0, Edits = -1, LeftBlocks = -1, TakenFirst = 0, TakenEnd = 0;
+        uint32_t State = 0;
+        bool FacingRight = true;
+        std::vector<TRun> Left, Right;
+    } FMoveMark;
+    int64_t FEdits = 0; // moves that may have changed a cell, counted so that a cycle is looked for only without them
 
     uint32_t FState = 0;
     int64_t FSteps = 0;
@@ -121,6 +138,18 @@ protected:
     void MoveLeft(int64_t limit);
     void Open(TSide side);
     void StepOpen(int64_t limit, int64_t maxMoves);
+    // Marks the open block as it stands, to be compared for span steps.
+    void Mark(int64_t span);
+    // After each move: skips whole periods where the configuration came back; marks it at doubling distances.
+    // Inline for the usual case, a move that edited the tape before the next mark is due.
+    void AfterMove(int64_t limit)
+    {
+        if (++FMoveMark.Moves < FMoveMark.Span && FEdits != FMoveMark.Edits)
+            return;
+        LookForCycle(limit);
+    }
+    void LookForCycle(int64_t limit);
+    void MarkMoves(int64_t span);
     void Close(std::vector<TRun>& to, bool facingRight);
     void LeaveOnTheLeft();
     void Reach(int64_t cell);

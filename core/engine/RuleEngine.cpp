@@ -298,6 +298,7 @@ bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
     if (rule.Log < FLog.size())
         FLog[rule.Log].Applications += n;
     ++FWork;
+    ++FEdits;
     ++FGeneration; // the moves counted since a shape was seen no longer match what happened
     return true;
 }

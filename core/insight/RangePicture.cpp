@@ -1,6 +1,9 @@
 #include "RangePicture.h"
 
+#include "RunSlices.h"
+
 #include <algorithm>
+#include <cassert>
 
 std::optional<TRangePicture> DrawRange(int width, int height, TFastMachine& fresh, const TFastMachine& end,
                                        int64_t first, int64_t last, const std::function<bool()>& stop)
@@ -15,14 +18,25 @@ std::optional<TRangePicture> DrawRange(int width, int height, TFastMachine& fres
     return picture;
 }
 
-std::string TRunProbe::SymbolAt(int64_t step, uint64_t cell)
+bool TRunProbe::NeedsFresh(int64_t step) const { return !FEngine || FEngine->Steps() > step; }
+
+void TRunProbe::Start(std::unique_ptr<TFastMachine> fresh)
 {
-    if (!FMachine || FEngine->Steps() > step) {
-        FEngine.reset();
-        FMachine = FFresh();
-        FEngine = MakeEngine(*FMachine, TEngineKind::Auto);
+    FEngine.reset();
+    FMachine = std::move(fresh);
+    FEngine = MakeEngine(*FMachine, TEngineKind::Auto);
+}
+
+std::optional<std::string> TRunProbe::SymbolAt(int64_t step, uint64_t cell, const std::function<bool()>& stop)
+{
+    assert(!NeedsFresh(step));
+    TRunSlices slices(int64_t(1) << 16);
+    while (FEngine->Steps() < step && !FEngine->Halted()) {
+        if (stop && stop())
+            return std::nullopt;
+        FEngine->Run(slices.Next(FEngine->Steps(), step));
+        slices.Ran();
     }
-    FEngine->Run(step);
     FEngine->SyncFields();
     uint32_t symbol = 0;
     uint64_t at = 0;

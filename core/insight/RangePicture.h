@@ -22,18 +22,19 @@ std::optional<TRangePicture> DrawRange(int width, int height, TFastMachine& fres
                                        int64_t first, int64_t last, const std::function<bool()>& stop = {});
 
 // What a cell holds after a step of a run, for pointing at its picture: the run goes on
-// from the step asked last, and starts again from a fresh machine for an earlier one.
+// from where the probe stands, and starts again from a fresh machine for an earlier step.
 class TRunProbe {
 public:
-    using TFresh = std::function<std::unique_ptr<TFastMachine>()>;
-    explicit TRunProbe(TFresh fresh) : FFresh(std::move(fresh)) {}
-
-    // The symbol of cell after step (the blank where the tape has not grown to);
-    // a step after the run's halt gives the halted tape.
-    std::string SymbolAt(int64_t step, uint64_t cell);
+    // Whether step needs a fresh machine (Start) first: none yet, or it stands past step.
+    bool NeedsFresh(int64_t step) const;
+    // fresh stands where the run starts.
+    void Start(std::unique_ptr<TFastMachine> fresh);
+    // The symbol of cell after step (the blank where the tape has not grown to); a step
+    // after the run's halt gives the halted tape. Nothing once stop() says so: the probe
+    // then stands between where it stood and step.
+    std::optional<std::string> SymbolAt(int64_t step, uint64_t cell, const std::function<bool()>& stop = {});
 
 private:
-    TFresh FFresh;
     // The engine refers to the machine, so it goes first.
     std::unique_ptr<TFastMachine> FMachine;
     std::unique_ptr<TEngine> FEngine;

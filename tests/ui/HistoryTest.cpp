@@ -226,8 +226,9 @@ TEST_F(HistoryTest, clickOnARowShowsTheStatusQuendalRunReportsAtThatStep)
     const int64_t cell = 3;
     Mouse(QEvent::MouseMove, QPoint(grid.FirstPixel(int(grid.ColumnOf(cell))) + 1, RowOf(12) + 1));
     const QJsonObject atTwelve = ReportAfter(12);
-    EXPECT_EQ(Window().StatusLine()->text(),
-              QString("Schritt 12, Zelle 3: %1").arg(atTwelve["Tape"].toArray()[int(cell)].toString()));
+    const QString pointed = QString("Schritt 12, Zelle 3: %1").arg(atTwelve["Tape"].toArray()[int(cell)].toString());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Window().StatusLine()->text() == pointed; }, Long))
+        << Window().StatusLine()->text().toStdString();
     EXPECT_EQ(View().toolTip(), Window().StatusLine()->text());
 
     const int boxesBefore = int(boxes.Shown.size());

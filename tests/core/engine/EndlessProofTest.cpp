@@ -294,6 +294,16 @@ TEST(EndlessProof, machinesBuiltAgainstEachAssumptionHaltAsStepping)
         // The blanks are a finite run with a Z beyond, not the end of the tape.
         {"bouncer growing into a wall beyond its blanks", bouncer, blanksThen({"$", "1"}, 300, "Z")},
         {"walk over blanks into a wall", {"*a\t_\t1,r\ta"}, blanksThen({}, 5000, "Z")},
+        // Chains over the sweep next to the window's end on either side: runs of pairs, and a marker that drifts,
+        // leaving a growing run behind it on the left.
+        {"bouncer over pairs growing into a wall",
+         {"*A\t$\t$,r\tA", "A\ta\ta,r\tA", "A\tb\tb,r\tA", "A\t_\ta,r\tC", "C\t_\tb,l\tB", "B\ta\ta,l\tB",
+          "B\tb\tb,l\tB", "B\t$\t$,r\tA"},
+         blanksThen({"$"}, 301, "Z")},
+        {"drifting bouncer growing into a wall",
+         {"*A\t$\t$,r\tA", "A\t1\t1,r\tA", "A\t_\t1,r\tC", "C\t_\t1,l\tB", "B\t1\t1,l\tB", "B\t$\t0,r\tD",
+          "D\t1\t$,r\tA"},
+         blanksThen({"$"}, 400, "Z")},
         // Its run of 1s loses one each pass: a rule that shrinks an unknown holds only down to its least value.
         {"bouncer eating its own run",
          {"*a\t1\t1,r\ta", "a\t_\t_,l\tb", "b\t1\t1,l\tb", "b\t$\t_,r\tc", "c\t1\t$,r\ta"},

@@ -279,3 +279,35 @@ TEST(AutoEngine, switchingBetweenStepsAndBlocksEndsExactlyAsStepping)
     }
     EXPECT_GT(giveUps, 0);
 }
+
+// A ring that never leaves its block comes back as it was after each period: whole periods are skipped, at every
+// block length and with rules, and every limit, inside a period or past many, ends exactly as stepping.
+TEST(MacroEngine, aRingIsSkippedByWholePeriodsAndEndsAsStepping)
+{
+    TQuendal ring;
+    Load(ring, RingProgram(1000), {"0", "1", "0"});
+    constexpr int64_t Far = 500'000'000;
+    // The ring's period is 500 steps, so far on it stands as after 1,000.
+    TQuendal far;
+    RunStepwise(ring, 1000, far);
+    far.Steps = Far;
+    for (const bool rules : {false, true})
+        for (int k = 1; k <= 12; ++k) {
+            const std::string context = std::string(rules ? "rules" : "blocks") + ", k " + std::to_string(k);
+            TFastMachine fast(ring);
+            TMacroEngine engine(fast, k, rules);
+            for (const int64_t limit : {int64_t(777), int64_t(100'003), Far}) {
+                engine.Run(limit);
+                engine.Sync();
+                TQuendal result, stepped;
+                fast.StoreInto(result);
+                if (limit < Far) {
+                    RunStepwise(ring, limit, stepped);
+                    ExpectSameFields(stepped, result, context + ", limit " + std::to_string(limit));
+                    continue;
+                }
+                ExpectSameFields(far, result, context + ", far");
+            }
+            EXPECT_LT(engine.Work(), 1'000'000) << context << ": stepped, not skipped";
+        }
+}

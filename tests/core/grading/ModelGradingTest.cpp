@@ -1,3 +1,4 @@
+#include "BrokenTestFileLines.h"
 #include "ModelGrading.h"
 
 #include <gtest/gtest.h>
@@ -34,52 +35,30 @@ std::vector<std::string> Inputs(const std::vector<TTestCase>& cases)
     return inputs;
 }
 
-struct BrokenLine {
-    const char* name;
-    friend void PrintTo(const BrokenLine& c, std::ostream* out) { *out << c.name; }
-    TLineList lines;
-    int64_t line;
-    std::string reasonPart;
-};
-
-class BrokenGeneratorLines : public testing::TestWithParam<BrokenLine> {};
-
-TEST_P(BrokenGeneratorLines, stopTheFileNamingTheLine)
-{
-    const BrokenLine& c = GetParam();
-    try {
-        ParseTestSuite(c.lines);
-        FAIL() << "no error";
-    } catch (const TTestFileError& error) {
-        EXPECT_EQ(error.Line(), c.line);
-        EXPECT_NE(error.Reason().find(c.reasonPart), std::string::npos) << error.Reason();
-    }
-}
-
 const std::string Model = "Musterl\xC3\xB6sung: m.txt";
 const std::string Words = "W\xC3\xB6rter: ";
 const std::string Random = "Zufallsw\xC3\xB6rter: ";
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, BrokenGeneratorLines,
-    testing::Values(BrokenLine{"wordsWithoutLength", {Model, Words + "ab"}, 2, "ALPHABET bis N"},
-                    BrokenLine{"wordsNegativeLength", {Model, Words + "ab bis -1"}, 2, "ALPHABET bis N"},
-                    BrokenLine{"wordsSymbolTwice", {Model, Words + "a b a bis 2"}, 2, "zweimal"},
-                    BrokenLine{"wordsNoAlphabet", {Model, Words + " bis 2"}, 2, "leer"},
-                    BrokenLine{"wordsTooMany", {Model, Words + "abcdefghij bis 7"}, 2, "Mehr als 250000"},
-                    BrokenLine{"wordsTooManyTogether", {Model, Random + "a 0-0 200000", Words + "ab bis 15"}, 3, "Mehr als"},
-                    BrokenLine{"wordsTooLong", {Model, Random + "ab 0-100000 1"}, 2, "1000"},
-                    BrokenLine{"randomTooManyCells", {Model, Random + "ab 900-1000 10000"}, 2, "Zeichen"},
-                    BrokenLine{"randomLengthsReversed", {Model, Random + "ab 3-2 5"}, 2, "L\xC3\x84NGE-L\xC3\x84NGE"},
-                    BrokenLine{"randomNoRange", {Model, Random + "ab 3 5"}, 2, "ANZAHL"},
-                    BrokenLine{"randomNoAlphabet", {Model, Random + "1-2 5"}, 2, "leer"},
-                    BrokenLine{"seedText", {"Saat: x"}, 1, "Saat \"x\""},
-                    BrokenLine{"seedNegative", {"Saat: -1"}, 1, "Saat \"-1\""},
-                    BrokenLine{"compareUnknown", {"Vergleich: Band, Farbe"}, 1, "Vergleich \"Farbe\""},
-                    BrokenLine{"compareEmpty", {"Vergleich:"}, 1, "Vergleich \"\""},
-                    BrokenLine{"modelEmpty", {"Musterl\xC3\xB6sung:  "}, 1, "ohne Datei"},
-                    BrokenLine{"secondModel", {Model, Model}, 2, "zweite"},
-                    BrokenLine{"wordsWithoutModel", {"a\tEndzustand", Words + "ab bis 1"}, 2, "ohne Musterl"}));
+    Generators, BrokenLines,
+    testing::Values(BrokenCase{"wordsWithoutLength", {Model, Words + "ab"}, 2, "ALPHABET bis N"},
+                    BrokenCase{"wordsNegativeLength", {Model, Words + "ab bis -1"}, 2, "ALPHABET bis N"},
+                    BrokenCase{"wordsSymbolTwice", {Model, Words + "a b a bis 2"}, 2, "zweimal"},
+                    BrokenCase{"wordsNoAlphabet", {Model, Words + " bis 2"}, 2, "leer"},
+                    BrokenCase{"wordsTooMany", {Model, Words + "abcdefghij bis 7"}, 2, "Mehr als 250000"},
+                    BrokenCase{"wordsTooManyTogether", {Model, Random + "a 0-0 200000", Words + "ab bis 15"}, 3, "Mehr als"},
+                    BrokenCase{"wordsTooLong", {Model, Random + "ab 0-100000 1"}, 2, "1000"},
+                    BrokenCase{"randomTooManyCells", {Model, Random + "ab 900-1000 10000"}, 2, "Zeichen"},
+                    BrokenCase{"randomLengthsReversed", {Model, Random + "ab 3-2 5"}, 2, "L\xC3\x84NGE-L\xC3\x84NGE"},
+                    BrokenCase{"randomNoRange", {Model, Random + "ab 3 5"}, 2, "ANZAHL"},
+                    BrokenCase{"randomNoAlphabet", {Model, Random + "1-2 5"}, 2, "leer"},
+                    BrokenCase{"seedText", {"Saat: x"}, 1, "Saat \"x\""},
+                    BrokenCase{"seedNegative", {"Saat: -1"}, 1, "Saat \"-1\""},
+                    BrokenCase{"compareUnknown", {"Vergleich: Band, Farbe"}, 1, "Vergleich \"Farbe\""},
+                    BrokenCase{"compareEmpty", {"Vergleich:"}, 1, "Vergleich \"\""},
+                    BrokenCase{"modelEmpty", {"Musterl\xC3\xB6sung:  "}, 1, "ohne Datei"},
+                    BrokenCase{"secondModel", {Model, Model}, 2, "zweite"},
+                    BrokenCase{"wordsWithoutModel", {"a\tEndzustand", Words + "ab bis 1"}, 2, "ohne Musterl"}));
 
 TEST(ModelTestFile, mixesWrittenAndGeneratedCasesInTheFilesOrderUnderTheSettingsBefore)
 {

@@ -1,3 +1,4 @@
+#include "BrokenTestFileLines.h"
 #include "TestCase.h"
 #include "TestFile.h"
 
@@ -17,16 +18,6 @@ const TLineList Increment = {
 };
 // Walks right over blanks for ever.
 const TLineList Walker = {"*w\t_\t_,r\tw", "#e\t\t\t"};
-
-struct BrokenCase {
-    const char* name;
-    friend void PrintTo(const BrokenCase& c, std::ostream* out) { *out << c.name; }
-    TLineList lines;
-    int64_t line;
-    std::string reasonPart;
-};
-
-class BrokenLines : public testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenLines, stopTheFileWithAGermanErrorNamingTheLine)
 {

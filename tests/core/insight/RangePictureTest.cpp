@@ -123,16 +123,17 @@ TEST(RunProbe, tellsEveryCellAtEveryStepAsSteppingLeavesItInAnyOrder)
         }
         const std::string blank = machine->Blank;
         int made = 0;
-        TRunProbe probe([&] {
-            ++made;
-            return Fast(*Loaded(m.program, m.tape));
-        });
+        TRunProbe probe;
         // Forwards, backwards and to where it stands.
         for (int i = 0; i < 12; ++i) {
             const auto step = size_t(random() % tapes.size());
             const TLineList& tape = tapes[step];
+            if (probe.NeedsFresh(int64_t(step))) {
+                probe.Start(Fast(*Loaded(m.program, m.tape)));
+                ++made;
+            }
             for (size_t cell = 0; cell < tape.size() + 2; ++cell) {
-                EXPECT_EQ(probe.SymbolAt(int64_t(step), cell), cell < tape.size() ? tape[cell] : blank)
+                EXPECT_EQ(probe.SymbolAt(int64_t(step), cell).value_or("?"), cell < tape.size() ? tape[cell] : blank)
                     << "seed " << seed << " step " << step << " cell " << cell;
                 ++asked;
             }
@@ -141,4 +142,22 @@ TEST(RunProbe, tellsEveryCellAtEveryStepAsSteppingLeavesItInAnyOrder)
     }
     EXPECT_GT(asked, 1000);
     EXPECT_GT(again, 40) << "steps before the last asked start afresh";
+}
+
+TEST(RunProbe, stopsWhenAskedAndGoesOnFromThereLater)
+{
+    // Sweeps over a growing row of 1s: 100,000 steps take a few slices.
+    const TLineList sweeper = {"*l\t<\t<,r\tr", "l\t1\t1,l\tl", "r\t1\t1,r\tr", "r\t_\t1,l\tl"};
+    TRunProbe probe;
+    probe.Start(Fast(*Loaded(sweeper, {"<", "_"})));
+    int asked = 0;
+    EXPECT_FALSE(probe.SymbolAt(100'000, 0, [&] { return ++asked > 1; }));
+    EXPECT_FALSE(probe.NeedsFresh(100'000)) << "it stands before the step asked";
+    auto expected = Loaded(sweeper, {"<", "_"});
+    while (expected->Steps < 100'000 && !expected->Halted)
+        expected->Step();
+    ASSERT_FALSE(expected->Halted);
+    EXPECT_EQ(probe.SymbolAt(100'000, 0), expected->Tape[0]);
+    EXPECT_EQ(probe.SymbolAt(100'000, expected->Tape.size()), "_");
+    EXPECT_TRUE(probe.NeedsFresh(99'999));
 }
