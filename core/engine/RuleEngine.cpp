@@ -17,15 +17,11 @@ constexpr size_t MaxShapes = size_t(1) << 16;
 constexpr size_t MaxRules = size_t(1) << 12;
 // A shape whose proof failed is tried again only after this many times the moves it took, doubled per failure.
 constexpr int MaxBackoff = 16;
-// Lengths and changes beyond these are left to the block moves, so the sums below stay exact in 128 bits.
-constexpr int64_t Huge = int64_t(1) << 40;
 // Shapes are looked at for this many moves at a time; without a rule used, the pause after grows fourfold.
 constexpr int64_t AwakeMoves = 2048;
 constexpr int MaxNaps = 8;
 // The second check of an endless finding lays the tape out as cells, up to this many.
 constexpr int64_t MaxCheckedCells = int64_t(1) << 26;
-
-using TWide = __int128;
 
 uint64_t Mix(uint64_t value) { return (value ^ (value >> 29)) * 0x9E3779B97F4A7C15ull; }
 
@@ -85,8 +81,11 @@ bool TRuleEngine::Awake()
 }
 
 int TRuleEngine::LeftWindow() const { return static_cast<int>(std::min<size_t>(FLeft.size(), Window)); }
+
 int TRuleEngine::RightWindow() const { return static_cast<int>(std::min<size_t>(FRight.size(), Window)); }
+
 bool TRuleEngine::LeftWhole() const { return size_t(LeftWindow()) == FLeft.size() && FTakenFirst == 0; }
+
 bool TRuleEngine::RightWhole() const { return size_t(RightWindow()) == FRight.size() && RightTaken(); }
 
 uint64_t TRuleEngine::ShapeKey(std::vector<uint32_t>& shape) const
@@ -201,106 +200,6 @@ const TRuleEngine::TRule* TRuleEngine::ProveFrom(TSeen& seen, const std::vector<
         seen.SkipUntil = FMove + ((FMove - seen.Last[size_t(order[0].second)].Move) << seen.Failures);
     }
     return nullptr;
-}
-
-bool TRuleEngine::Holds(const TRule& rule, const std::vector<int64_t>& counts, TValues& x) const
-{
-    if (rule.LeftWhole != LeftWhole() || rule.RightWhole != RightWhole())
-        return false;
-    for (size_t i = 0; i < counts.size(); ++i)
-        if (rule.Constants[i] >= 0 && rule.Constants[i] != counts[i])
-            return false;
-    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
-        x[v] = counts[size_t(rule.Unknowns[v])];
-        if (x[v] < rule.Least[v] || (x[v] >= Endless / 2) != rule.EndlessUnknown[v])
-            return false;
-        if (std::abs(rule.Delta[v]) > Huge || std::abs(rule.Steps.Coef[v]) > Huge || (rule.Steps.Coef[v] != 0 && x[v] > Huge))
-            return false;
-    }
-    return true;
-}
-
-TWide TRuleEngine::StepsOf(const TRule& rule, const TValues& x, int64_t n) const
-{
-    // n·S(x) + (Coef·Delta)·n(n-1)/2; beyond what any step count can be, a bound is enough.
-    TWide first = rule.Steps.C, growth = 0;
-    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
-        first += TWide(rule.Steps.Coef[v]) * x[v];
-        growth += TWide(rule.Steps.Coef[v]) * rule.Delta[v];
-    }
-    const long double estimate = (long double)n * (long double)first + (long double)growth * n * (n - 1) / 2;
-    if (estimate > 4.0L * (long double)INT64_MAX)
-        return TWide(1) << 100;
-    return TWide(n) * first + growth * (TWide(n) * (n - 1) / 2);
-}
-
-TWide TRuleEngine::FarthestOf(const TRule& rule, const TValues& x, int64_t n) const
-{
-    // Each cell moves by the same amount per application, so the first or the last application reaches it farthest.
-    TWide farthest = -1;
-    for (const TAffine& cell : rule.Reached) {
-        TWide first = TWide(FLeftBlocks) * FK + cell.C, slope = TWide(rule.LeftShift) * FK;
-        for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
-            first += TWide(cell.Coef[v]) * x[v];
-            slope += TWide(cell.Coef[v]) * rule.Delta[v];
-        }
-        if (first < 0)
-            return TWide(1) << 100; // left of the tape: the proof cannot have gone there
-        farthest = std::max({farthest, first, first + slope * (n - 1)});
-    }
-    return farthest;
-}
-
-int64_t TRuleEngine::Applications(const TRule& rule, const std::vector<int64_t>& counts, int64_t limit) const
-{
-    TValues x{};
-    if (!Holds(rule, counts, x))
-        return 0;
-    int64_t most = limit - FSteps; // each application makes a step at least
-    for (size_t v = 0; v < rule.Unknowns.size(); ++v)
-        if (rule.Delta[v] < 0)
-            most = std::min(most, (x[v] - rule.Least[v]) / -rule.Delta[v] + 1);
-    const TWide lastCell = TWide(FMaxBlock) * FK - 1, left = TWide(limit) - FSteps;
-    const auto fits = [&](int64_t n) { return StepsOf(rule, x, n) <= left && FarthestOf(rule, x, n) <= lastCell; };
-    int64_t low = 0, high = std::max<int64_t>(most, 0);
-    while (low < high) {
-        const int64_t mid = low + (high - low) / 2 + (high - low) % 2; // rounds up without overflow
-        if (fits(mid))
-            low = mid;
-        else
-            high = mid - 1;
-    }
-    return low;
-}
-
-bool TRuleEngine::Apply(const TRule& rule, int64_t limit)
-{
-    const std::vector<int64_t> counts = WindowCounts();
-    const int64_t n = Applications(rule, counts, limit);
-    // Once is what the block moves do anyway, and they keep the visits since comparable.
-    if (n < 2)
-        return false;
-    TValues x{};
-    Holds(rule, counts, x);
-    const size_t lw = size_t(LeftWindow()), rw = size_t(RightWindow());
-    const TWide steps = StepsOf(rule, x, n), farthest = FarthestOf(rule, x, n);
-    for (size_t v = 0; v < rule.Unknowns.size(); ++v) {
-        // A chain over the endless blanks never ends, so no step count may depend on them.
-        PROOF_ASSERT(!rule.EndlessUnknown[v] || rule.Steps.Coef[v] == 0);
-        const auto i = size_t(rule.Unknowns[v]);
-        (i < lw ? FLeft[FLeft.size() - lw + i] : FRight[FRight.size() - rw + (i - lw)]).Count = x[v] + n * rule.Delta[v];
-    }
-    FSteps += static_cast<int64_t>(steps);
-    FLeftBlocks += n * rule.LeftShift;
-    Reach(static_cast<int64_t>(farthest));
-    FResult.LastInstruction = rule.LastInstruction;
-    FApplications += n;
-    if (rule.Log < FLog.size())
-        FLog[rule.Log].Applications += n;
-    ++FWork;
-    ++FEdits;
-    ++FGeneration; // the moves counted since a shape was seen no longer match what happened
-    return true;
 }
 
 bool TRuleEngine::WalksAway()
