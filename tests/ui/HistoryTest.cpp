@@ -114,8 +114,9 @@ TEST_F(HistoryTest, buttonSitsInFreeSpaceAndOpensTheWindowWithNamedControls)
     EXPECT_EQ(button.accessibleName(), "Verlauf");
     EXPECT_EQ(button.geometry(), QRect(360, 333, 60, 19));
     for (const QWidget* other : button.parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (other != &button && other->isVisible())
+        if (other != &button && other->isVisible()) {
             EXPECT_FALSE(button.geometry().intersects(other->geometry())) << other->metaObject()->className();
+        }
     }
     // Its place in the tab order: WindowTest.tabWalksTheTabOrderFromTheProgramEditorAndTypesNoTab.
 
