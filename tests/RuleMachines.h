@@ -64,6 +64,23 @@ inline TLineList ChampionTape(size_t padding)
 }
 
 
+// A random machine (a champion's mutant on odd seeds) over a short tape of 0s, with an "S" on odd seeds;
+// random is left where callers draw their limits from it.
+struct TRandomCase {
+    TLineList Program, Tape;
+};
+
+inline TRandomCase RandomCase(std::mt19937& random, unsigned seed)
+{
+    TRandomCase c;
+    c.Tape.assign(random() % 12, "0");
+    if (seed % 2)
+        c.Tape.push_back("S");
+    c.Tape.push_back("0");
+    c.Program = seed % 2 ? ChampionMutant(random) : RandomProgram(random, 2 + seed % 2);
+    return c;
+}
+
 // Machines on a tape far longer than the cells a block engine takes at first.
 struct TLongTapeMachine {
     const char* Name;

@@ -214,6 +214,7 @@ private:
         int64_t FastTo, Target;
     };
     std::optional<TReplay> FReplay;
+    void ReplayTo(int64_t target);
     bool FinishReplay();
     // Steps at the last display, to tell whether the step since executed an instruction.
     int64_t FShownSteps = 0;

@@ -72,15 +72,19 @@ void TForm1::but_backClick()
         FHistory->StepBack(*FMachine);
         ShowSteppedBack();
     } else {
-        // Billions of steps take a while: the worker runs them as Bis Ende does.
-        const int64_t target = FMachine->Steps - 1;
-        FReplay = TReplay{FHistory->BeginReplay(*FMachine, target), target};
-        if (FMachine->Steps == FReplay->FastTo)
-            FinishReplay();
-        else
-            FRunToEnd->Start(*FMachine, {}, FReplay->FastTo);
+        ReplayTo(FMachine->Steps - 1);
     }
     UpdateBackButton();
+}
+
+// Billions of steps take a while: the worker runs them as Bis Ende does.
+void TForm1::ReplayTo(int64_t target)
+{
+    FReplay = TReplay{FHistory->BeginReplay(*FMachine, target), target};
+    if (FMachine->Steps == FReplay->FastTo)
+        FinishReplay();
+    else
+        FRunToEnd->Start(*FMachine, {}, FReplay->FastTo);
 }
 
 // After the worker's part of a step back: the last steps with records, then the display.

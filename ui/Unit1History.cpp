@@ -55,11 +55,7 @@ void TForm1::GoToStep(int64_t target)
             FHistory->StepBack(*FMachine);
         ShowSteppedBack();
     } else {
-        FReplay = TReplay{FHistory->BeginReplay(*FMachine, target), target};
-        if (FMachine->Steps == FReplay->FastTo)
-            FinishReplay();
-        else
-            FRunToEnd->Start(*FMachine, {}, FReplay->FastTo);
+        ReplayTo(target);
     }
     UpdateBackButton();
 }

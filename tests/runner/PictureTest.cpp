@@ -191,11 +191,7 @@ TEST(PictureEngines, everyEngineDrawsTheSameRows)
     std::vector<TCase> cases = {{"champion", ChampionProgram(), ChampionTape(50), 3'000'000}};
     for (unsigned seed = 0; seed < 12; ++seed) {
         std::mt19937 random(seed);
-        TLineList tape(random() % 12, "0");
-        if (seed % 2)
-            tape.push_back("S");
-        tape.push_back("0");
-        const TLineList program = seed % 2 ? ChampionMutant(random) : RandomProgram(random, 2 + seed % 2);
+        const auto [program, tape] = RandomCase(random, seed);
         cases.push_back({"seed " + std::to_string(seed), program, tape, int64_t(random() % 2'000'000)});
     }
     const std::pair<int, int> sizes[] = {{1, 1}, {7, 5}, {64, 48}, {300, 9}};

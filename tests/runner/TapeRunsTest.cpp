@@ -105,11 +105,7 @@ TEST_F(TapeRuns, writeWhatTheSyncedCellsWrite)
                          true, limit});
     for (unsigned seed = 0; seed < 60; ++seed) {
         std::mt19937 random(seed);
-        TLineList tape(random() % 12, "0");
-        if (seed % 2)
-            tape.push_back("S");
-        tape.push_back("0");
-        const TLineList program = seed % 2 ? ChampionMutant(random) : RandomProgram(random, 2 + seed % 2);
+        const auto [program, tape] = RandomCase(random, seed);
         const int64_t position = seed % 3 == 0 ? int64_t(tape.size() / 2) : 0;
         cases.push_back({"seed " + std::to_string(seed), Loaded(program, tape, position), 1 + int(seed % 4),
                          seed % 4 < 2, int64_t(random() % 1'000'000)});

@@ -8,6 +8,7 @@
 #include "ProofText.h"
 
 #include "MachineFields.h"
+#include "SteppedMachine.h"
 #include "RuleMachines.h"
 
 #include <gtest/gtest.h>
@@ -28,15 +29,6 @@ TLineList Counter(const char* onBlank = "1,l\tb")
 {
     return {"*c\t$\t$,r\tc", "c\t1\t0,r\tc", "c\t0\t1,l\tb", std::string("c\t_\t") + onBlank, "b\t0\t0,l\tb",
             "b\t1\t1,l\tb", "b\t$\t$,r\tc"};
-}
-
-TMachine Stepped(const TQuendal& machine, int64_t limit)
-{
-    TFastMachine fast(machine);
-    RunEngine(fast, TEngineKind::Step, limit);
-    auto result = std::make_unique<TQuendal>();
-    fast.StoreInto(*result);
-    return result;
 }
 
 struct TDetected {

@@ -8,6 +8,7 @@
 #include "RuleEngine.h"
 
 #include "MachineFields.h"
+#include "SteppedMachine.h"
 #include "RuleMachines.h"
 
 #include <gtest/gtest.h>
@@ -21,15 +22,6 @@ namespace {
 const bool checking = (proof::Checking() = true);
 
 using TMachine = std::unique_ptr<TQuendal>;
-
-TMachine Stepped(const TQuendal& machine, int64_t limit)
-{
-    TFastMachine fast(machine);
-    RunEngine(fast, TEngineKind::Step, limit);
-    auto result = std::make_unique<TQuendal>();
-    fast.StoreInto(*result);
-    return result;
-}
 
 // A gadget sweeps a growing block of c; once the marker before it runs out, it
 // writes Z a few cells beyond the blanks and the next sweep halts on it. Its

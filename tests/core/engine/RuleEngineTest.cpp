@@ -71,11 +71,8 @@ TEST(RuleEngine, endsAsSteppingOnRandomMachinesAtAnyLimit)
     int halted = 0, leftEdge = 0, limited = 0, machinesWithRules = 0;
     for (unsigned seed = 0; seed < 600; ++seed) {
         std::mt19937 random(seed);
-        TLineList tape(random() % 12, "0");
-        if (seed % 2)
-            tape.push_back("S");
-        tape.push_back("0");
-        const TMachine machine = Loaded(seed % 2 ? ChampionMutant(random) : RandomProgram(random, 2 + seed % 2), tape);
+        const auto [program, tape] = RandomCase(random, seed);
+        const TMachine machine = Loaded(program, tape);
         if (seed % 3 == 0)
             machine->Position = int64_t(tape.size() / 2);
         const int64_t limit = int64_t(random() % 1'000'000);
