@@ -25,6 +25,22 @@ struct TMessages {
     }
 };
 
+// A switch, so the compiler names a kind left out here.
+const char* EngineName(TEngineKind kind)
+{
+    switch (kind) {
+    case TEngineKind::Step:
+        return "step engine";
+    case TEngineKind::Macro:
+        return "macro engine";
+    case TEngineKind::Auto:
+        return "auto engine";
+    case TEngineKind::Rules:
+        return "rules engine";
+    }
+    return "engine";
+}
+
 std::string Shown(const tqdlInstruction& i)
 {
     return fuzz::Shown(i.State) + " " + fuzz::Shown(i.ReadSymbol) + " " + fuzz::Shown(i.WriteSymbol) +
@@ -111,8 +127,7 @@ public:
 
     void RunSlice(const TQuendal& stepped, int64_t limit)
     {
-        static constexpr const char* Names[] = {"step engine", "macro engine", "auto engine", "rules engine"};
-        const std::string name = Names[static_cast<int>(FKind)];
+        const std::string name = EngineName(FKind);
         FEngine->Run(limit);
         CheckEqual(FEngine->Steps(), stepped.Steps, name + ": Steps before Sync");
         CheckEqual(FEngine->Halted(), stepped.Halted, name + ": Halted before Sync");
