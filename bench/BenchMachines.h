@@ -141,3 +141,26 @@ inline long long PlainBusyBeaver()
     }
     return steps;
 }
+
+// Writes one "x" per round and shifts a binary counter of ShiftingCounterBits cells one cell to the
+// right behind it, until the counter is down to zero: count rounds of about 2 * ShiftingCounterBits
+// steps each, a tape of count + ShiftingCounterBits + 2 cells.
+inline constexpr int ShiftingCounterBits = 24;
+
+inline TLineList ShiftingCounter()
+{
+    return {"*go\tS\tS,r\tgo", "go\t0\t0,r\tgo", "go\t1\t1,r\tgo", "go\t_\t_,l\tdec",
+            "dec\t1\t0,l\tleft", "dec\t0\t1,l\tdec", "left\t0\t0,l\tleft", "left\t1\t1,l\tleft",
+            "left\tx\tx,r\tfirst", "left\tS\tS,r\tfirst", "first\t0\tx,r\tc0", "first\t1\tx,r\tc1",
+            "c0\t0\t0,r\tc0", "c0\t1\t0,r\tc1", "c0\t_\t0,r\tback", "c1\t0\t1,r\tc0",
+            "c1\t1\t1,r\tc1", "c1\t_\t1,r\tback", "back\t_\t_,l\tdec"};
+}
+
+inline TLineList ShiftingCounterTape(int64_t count)
+{
+    TLineList tape = {"S"};
+    for (int bit = ShiftingCounterBits - 1; bit >= 0; --bit)
+        tape.push_back((count >> bit) & 1 ? "1" : "0");
+    tape.push_back("_");
+    return tape;
+}

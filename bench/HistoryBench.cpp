@@ -1,5 +1,6 @@
 // The Verlauf window's cost to the run it draws: a timer run's ticks, and Bis Ende, each
 // with the window closed and open, side by side in rounds that alternate.
+#include "BenchMachines.h"
 #include "EditorLines.h"
 #include "HistoryWindow.h"
 #include "MessageBoxes.h"
@@ -22,22 +23,6 @@ namespace {
 
 // Sweeps to and fro between a marker and a row of x that grows by one cell at each turn.
 const TLineList Sweeper = {"*l\t<\t<,r\tr", "l\tx\tx,l\tl", "r\tx\tx,r\tr", "r\t_\tx,l\tl"};
-
-// A binary counter that shifts itself along the tape until it is down to zero (RunToEndBench.cpp).
-constexpr int Bits = 24;
-const TLineList Counter = {"*go\tS\tS,r\tgo", "go\t0\t0,r\tgo", "go\t1\t1,r\tgo", "go\t_\t_,l\tdec",
-    "dec\t1\t0,l\tleft", "dec\t0\t1,l\tdec", "left\t0\t0,l\tleft", "left\t1\t1,l\tleft", "left\tx\tx,r\tfirst",
-    "left\tS\tS,r\tfirst", "first\t0\tx,r\tc0", "first\t1\tx,r\tc1", "c0\t0\t0,r\tc0", "c0\t1\t0,r\tc1",
-    "c0\t_\t0,r\tback", "c1\t0\t1,r\tc0", "c1\t1\t1,r\tc1", "c1\t_\t1,r\tback", "back\t_\t_,l\tdec"};
-
-TLineList CounterTape(int64_t count)
-{
-    TLineList tape = {"S"};
-    for (int bit = Bits - 1; bit >= 0; --bit)
-        tape.push_back((count >> bit) & 1 ? "1" : "0");
-    tape.push_back("_");
-    return tape;
-}
 
 double ThreadCpuMicroseconds()
 {
@@ -94,8 +79,8 @@ struct TBench {
     // Milliseconds of Bis Ende from the click to the box; then until the window shows the whole run.
     std::pair<double, double> ToEnd(int64_t count)
     {
-        SetEditorLines(*form.memo_program, Counter);
-        SetEditorLines(*form.memo_tape, CounterTape(count));
+        SetEditorLines(*form.memo_program, ShiftingCounter());
+        SetEditorLines(*form.memo_tape, ShiftingCounterTape(count));
         form.but_resetClick();
         const int shown = boxes.Shown;
         QElapsedTimer clock;

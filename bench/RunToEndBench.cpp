@@ -1,6 +1,7 @@
 // "Bis Ende" on a machine that leaves 10,000,000 cells: how long the run takes,
 // how long the window's event loop ever waits meanwhile, what a step and a
 // scroll of the tape view cost afterwards, and the process's peak memory.
+#include "BenchMachines.h"
 #include "EditorLines.h"
 #include "Engine.h"
 #include "MessageBoxes.h"
@@ -23,24 +24,6 @@
 #include <functional>
 
 namespace {
-
-// Writes one "x" per round and shifts a binary counter of Bits cells one cell
-// to the right behind it, until the counter is down to zero: Count rounds of
-// about 2 * Bits steps each, a tape of Count + Bits + 2 cells.
-constexpr int Bits = 24;
-const TLineList Program = {"*go\tS\tS,r\tgo", "go\t0\t0,r\tgo", "go\t1\t1,r\tgo", "go\t_\t_,l\tdec",
-    "dec\t1\t0,l\tleft", "dec\t0\t1,l\tdec", "left\t0\t0,l\tleft", "left\t1\t1,l\tleft", "left\tx\tx,r\tfirst",
-    "left\tS\tS,r\tfirst", "first\t0\tx,r\tc0", "first\t1\tx,r\tc1", "c0\t0\t0,r\tc0", "c0\t1\t0,r\tc1",
-    "c0\t_\t0,r\tback", "c1\t0\t1,r\tc0", "c1\t1\t1,r\tc1", "c1\t_\t1,r\tback", "back\t_\t_,l\tdec"};
-
-TLineList CounterTape(int64_t count)
-{
-    TLineList tape = {"S"};
-    for (int bit = Bits - 1; bit >= 0; --bit)
-        tape.push_back((count >> bit) & 1 ? "1" : "0");
-    tape.push_back("_");
-    return tape;
-}
 
 double Milliseconds(const std::function<void()>& work)
 {
@@ -70,8 +53,8 @@ int main(int argc, char** argv)
     TNoDialogs dialogs;
     TForm1 form(boxes, dialogs);
     form.show();
-    SetEditorLines(*form.memo_program, Program);
-    SetEditorLines(*form.memo_tape, CounterTape(cells - Bits - 2));
+    SetEditorLines(*form.memo_program, ShiftingCounter());
+    SetEditorLines(*form.memo_tape, ShiftingCounterTape(cells - ShiftingCounterBits - 2));
     QApplication::processEvents();
     const long before = PeakMegabytes();
 
@@ -124,8 +107,8 @@ int main(int argc, char** argv)
 
     // The same run by the engine alone, as quendal-run does it, for comparison.
     TQuendal machine;
-    machine.LoadProgram(Program);
-    machine.LoadTape(CounterTape(cells - Bits - 2));
+    machine.LoadProgram(ShiftingCounter());
+    machine.LoadTape(ShiftingCounterTape(cells - ShiftingCounterBits - 2));
     machine.Reset();
     const double alone = Milliseconds([&] {
         TFastMachine fast(machine);
