@@ -75,6 +75,7 @@ runs=(
     "bad-step-limit|-|--max-steps=-1 sample-program.txt sample-tape.txt"
     "model-tests|-|--tests palindrome-model-tests.txt palindrome-program.txt palindrome-handin.txt"
     "random-words|-|--tests random-tests.txt --csv palindrome-handin.txt"
+    "many-programs|-|--tests palindrome-model-tests.txt palindrome-program.txt palindrome-handin.txt palindrome-program.txt palindrome-handin.txt palindrome-program.txt palindrome-handin.txt"
     "help|-|--help"
     "version|-|--version"
 )

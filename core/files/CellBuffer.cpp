@@ -1,7 +1,9 @@
 #include "CellBuffer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 
 namespace {
@@ -11,19 +13,49 @@ constexpr size_t WholeTape = sizeof(size_t) >= 8 ? size_t(1) << 33 : size_t(1) <
 // A multiple of every page size in use, so each commit starts on a page.
 constexpr size_t FirstCommit = 64 * 1024;
 
+// Small buffers given back are kept, zeroed, for the next tapes: runs of many short tapes
+// (--tests) then reserve space only once per thread at work. One shelf for the process, not
+// one per thread: in the Windows build a thread-local's destructor may run after the thread's
+// storage is gone and then released memory still in use. Never destroyed, as buffers may be
+// given back while the process exits; the system takes the spares then.
+class TSpareShelf {
+public:
+    struct TSpare {
+        void* Data = nullptr;
+        size_t Reserved = 0, Committed = 0;
+    };
+
+    static TSpareShelf& Get()
+    {
+        static TSpareShelf* shelf = new TSpareShelf;
+        return *shelf;
+    }
+
+    bool Take(TSpare& spare)
+    {
+        std::lock_guard<std::mutex> hold(FLock);
+        if (FCount == 0)
+            return false;
+        spare = FSpares[--FCount];
+        return true;
+    }
+
+    bool Put(const TSpare& spare)
+    {
+        std::lock_guard<std::mutex> hold(FLock);
+        if (FCount == FSpares.size())
+            return false;
+        FSpares[FCount++] = spare;
+        return true;
+    }
+
+private:
+    std::mutex FLock;
+    std::array<TSpare, 16> FSpares{};
+    size_t FCount = 0;
+};
+
 } // namespace
-
-thread_local TCellBuffer::TSpare TCellBuffer::Spare;
-thread_local bool TCellBuffer::SpareGone = false;
-
-TCellBuffer::TSpare::TSpare() = default;
-
-TCellBuffer::TSpare::~TSpare()
-{
-    SpareGone = true;
-    if (Data)
-        ReleaseSpace(std::exchange(Data, nullptr), Reserved);
-}
 
 TCellBuffer::~TCellBuffer() { Release(); }
 
@@ -32,14 +64,13 @@ void TCellBuffer::Release()
     if (!FData)
         return;
     // Zeroing a first commit costs less than mapping and unmapping the space.
-    if (FCommitted <= FirstCommit && !SpareGone && !Spare.Data) {
+    bool kept = false;
+    if (FCommitted <= FirstCommit) {
         std::memset(FData, 0, FCommitted);
-        Spare.Data = FData;
-        Spare.Reserved = FReserved;
-        Spare.Committed = FCommitted;
-    } else {
-        ReleaseSpace(FData, FReserved);
+        kept = TSpareShelf::Get().Put({FData, FReserved, FCommitted});
     }
+    if (!kept)
+        ReleaseSpace(FData, FReserved);
     FData = nullptr;
 }
 
@@ -68,10 +99,11 @@ void TCellBuffer::Reserve(size_t bytes)
             throw std::bad_alloc();
         size *= 2;
     }
-    if (!FData && !SpareGone && Spare.Data) {
-        FData = std::exchange(Spare.Data, nullptr);
-        FReserved = Spare.Reserved;
-        FCommitted = Spare.Committed;
+    TSpareShelf::TSpare spare;
+    if (!FData && TSpareShelf::Get().Take(spare)) {
+        FData = spare.Data;
+        FReserved = spare.Reserved;
+        FCommitted = spare.Committed;
         if (bytes <= FCommitted)
             return;
     }

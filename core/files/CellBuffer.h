@@ -26,16 +26,6 @@ private:
     size_t FReserved = 0;
     size_t FCommitted = 0;
 
-    // A small buffer given back is kept, zeroed, for the next one on the same
-    // thread: runs of many short tapes (--tests) then reserve space only once.
-    struct TSpare {
-        void* Data = nullptr;
-        size_t Reserved = 0, Committed = 0;
-        TSpare();
-        ~TSpare();
-    };
-    static thread_local TSpare Spare;
-    static thread_local bool SpareGone; // destroyed at the thread's end, before some buffers may be
     void Release();
 
     // Defined per system in CellBuffer_posix.cpp and CellBuffer_windows.cpp.

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <new>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -73,4 +76,36 @@ TEST(CellBuffer, aBufferGivenBackIsTakenAgainZeroFilledAndGrows)
     other.Reserve(10);
     EXPECT_NE(other.Data(), again.Data());
     EXPECT_TRUE(AllZero(other, 0, 10));
+}
+
+// Buffers given back on threads that then end are taken again on others: each live buffer has
+// space of its own, starts zeroed, and stays usable after the thread that first held it is gone.
+TEST(CellBuffer, buffersPassBetweenThreadsThatEndWithoutSharingSpace)
+{
+    constexpr int Threads = 4, Rounds = 200;
+    std::atomic<int> faults{0};
+    const auto work = [&](unsigned char mark) {
+        for (int round = 0; round < Rounds; ++round) {
+            TCellBuffer buffer;
+            buffer.Reserve(4096);
+            if (!AllZero(buffer, 0, 4096))
+                ++faults;
+            auto* bytes = static_cast<unsigned char*>(buffer.Data());
+            std::fill_n(bytes, 4096, mark);
+            std::this_thread::yield();
+            if (std::any_of(bytes, bytes + 4096, [&](unsigned char b) { return b != mark; }))
+                ++faults; // another live buffer wrote here
+        }
+    };
+    for (int generation = 0; generation < 3; ++generation) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < Threads; ++t)
+            threads.emplace_back(work, static_cast<unsigned char>(1 + t + Threads * generation));
+        for (auto& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(faults.load(), 0);
+    TCellBuffer after; // a spare from an ended thread
+    after.Reserve(1 << 20);
+    EXPECT_TRUE(AllZero(after, 0, 1 << 20));
 }
