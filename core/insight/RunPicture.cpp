@@ -121,41 +121,93 @@ TPictureCanvas::TPictureCanvas(const TPictureGrid& grid, std::vector<TRgb> colou
         FPixels[i + 1] = MarginColour.G;
         FPixels[i + 2] = MarginColour.B;
     }
+    // Every row asks for every column's cells: a division each, once.
+    FBounds.resize(size_t(grid.Columns()) + 1);
+    for (int column = 0; column <= grid.Columns(); ++column)
+        FBounds[size_t(column)] = grid.FirstCell(column);
 }
 
-void TPictureCanvas::AddSum(int64_t column, const TSum& sum)
-{
-    TSum& to = FSums[size_t(column)];
-    to.R += sum.R;
-    to.G += sum.G;
-    to.B += sum.B;
-}
-
-// A run covers its columns through sums over its block: a column inside a run of a
-// million equal blocks costs the same as one of a single cell.
+// Most runs lie inside one column, where they add their block's sum repeat times;
+// a run across columns is cut through sums over its block, so a column inside a
+// run of a million equal blocks costs the same as one of a single cell.
 void TPictureCanvas::AddRun(const uint32_t* cells, int cellCount, int64_t repeat)
 {
-    const uint64_t end = FGrid.FirstCell(FGrid.Columns());
+    const uint64_t end = FBounds.back();
     const uint64_t length = std::min(uint64_t(cellCount) * uint64_t(repeat), end - std::min(FAt, end));
     if (length == 0)
         return;
+    TSum block;
+    for (int i = 0; i < cellCount; ++i) {
+        const TRgb colour = FColours[std::min<size_t>(cells[i], FColours.size() - 1)];
+        block.R += colour.R;
+        block.G += colour.G;
+        block.B += colour.B;
+    }
+    if (FAt + length <= FBounds[FColumn + 1] && length == uint64_t(cellCount) * uint64_t(repeat)) {
+        TSum& to = FSums[FColumn];
+        to.R += block.R * uint64_t(repeat);
+        to.G += block.G * uint64_t(repeat);
+        to.B += block.B * uint64_t(repeat);
+        FAt += length;
+    } else {
+        AddAcross(cells, cellCount, length, block);
+    }
+    while (FColumn + 1 < FSums.size() && FAt >= FBounds[FColumn + 1])
+        ++FColumn;
+}
+
+void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t length, const TSum& block)
+{
+    const uint64_t start = FAt;
+    if (cellCount == 1) { // the common long run: one symbol
+        for (size_t column = FColumn; FAt < start + length; ++column) {
+            const uint64_t to = std::min(FBounds[column + 1], start + length), count = to - FAt;
+            TSum& sum = FSums[column];
+            sum.R += block.R * count;
+            sum.G += block.G * count;
+            sum.B += block.B * count;
+            FAt = to;
+        }
+        return;
+    }
+    if (length <= uint64_t(cellCount)) { // cells not in runs, as an engine has not taken them yet
+        const uint32_t last = uint32_t(FColours.size() - 1);
+        for (size_t column = FColumn; FAt < start + length; ++column) {
+            const uint64_t to = std::min(FBounds[column + 1], start + length);
+            TSum sum;
+            for (uint64_t cell = FAt - start; cell < to - start; ++cell) {
+                const TRgb colour = FColours[std::min(cells[cell], last)];
+                sum.R += colour.R;
+                sum.G += colour.G;
+                sum.B += colour.B;
+            }
+            FSums[column].R += sum.R;
+            FSums[column].G += sum.G;
+            FSums[column].B += sum.B;
+            FAt = to;
+        }
+        return;
+    }
     FPrefix.assign(size_t(cellCount) + 1, TSum{});
     for (int i = 0; i < cellCount; ++i) {
         const TRgb colour = FColours[std::min<size_t>(cells[i], FColours.size() - 1)];
         FPrefix[size_t(i) + 1] = {FPrefix[size_t(i)].R + colour.R, FPrefix[size_t(i)].G + colour.G,
                                   FPrefix[size_t(i)].B + colour.B};
     }
-    const TSum& block = FPrefix.back();
     const auto upTo = [&](uint64_t count) { // the sum of the run's first count cells
         const uint64_t whole = count / uint64_t(cellCount);
-        const TSum& part = FPrefix[size_t(count % uint64_t(cellCount))];
+        const TSum& part = FPrefix[size_t(count - whole * uint64_t(cellCount))];
         return TSum{whole * block.R + part.R, whole * block.G + part.G, whole * block.B + part.B};
     };
-    const uint64_t start = FAt;
-    for (int64_t column = FGrid.ColumnOf(start); FAt < start + length; ++column) {
-        const uint64_t to = std::min(FGrid.FirstCell(column + 1), start + length);
-        const TSum high = upTo(to - start), low = upTo(FAt - start);
-        AddSum(column, {high.R - low.R, high.G - low.G, high.B - low.B});
+    TSum low;
+    for (size_t column = FColumn; FAt < start + length; ++column) {
+        const uint64_t to = std::min(FBounds[column + 1], start + length);
+        const TSum high = upTo(to - start);
+        TSum& sum = FSums[column];
+        sum.R += high.R - low.R;
+        sum.G += high.G - low.G;
+        sum.B += high.B - low.B;
+        low = high;
         FAt = to;
     }
 }
@@ -165,8 +217,9 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
 {
     std::fill(FSums.begin(), FSums.end(), TSum{});
     FAt = 0;
+    FColumn = 0;
     forEachRun([this](const uint32_t* cells, int cellCount, int64_t repeat) { AddRun(cells, cellCount, repeat); });
-    const uint64_t end = FGrid.FirstCell(FGrid.Columns());
+    const uint64_t end = FBounds.back();
     const uint32_t blank = 0;
     if (FAt < end)
         AddRun(&blank, 1, int64_t(end - FAt));
@@ -175,9 +228,15 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
     const size_t rowBytes = size_t(FGrid.Width()) * 3;
     uint8_t* const first = FPixels.data() + size_t(FGrid.FirstRow(moment)) * rowBytes;
     for (int column = 0; column < FGrid.Columns(); ++column) {
-        const uint64_t count = FGrid.FirstCell(column + 1) - FGrid.FirstCell(column);
+        const uint64_t count = FBounds[size_t(column) + 1] - FBounds[size_t(column)];
         const TSum& sum = FSums[size_t(column)];
-        const auto mean = [count](uint64_t total) { return uint8_t(count == 1 ? total : (total + count / 2) / count); };
+        // A column's sum rarely needs more than 32 bits, where dividing costs a fraction.
+        const auto mean = [count](uint64_t total) {
+            const uint64_t rounded = total + count / 2;
+            return uint8_t(count == 1 ? total
+                           : rounded <= UINT32_MAX ? uint32_t(rounded) / uint32_t(count)
+                                                   : rounded / count);
+        };
         const TRgb colour = column == head ? HeadColour : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
         for (int x = FGrid.FirstPixel(column), to = FGrid.FirstPixel(column + 1); x < to; ++x) {
             first[size_t(x) * 3] = colour.R;

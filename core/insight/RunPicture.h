@@ -80,12 +80,14 @@ private:
     const TPictureGrid& FGrid;
     std::vector<TRgb> FColours;
     std::vector<uint8_t> FPixels;
-    std::vector<TSum> FSums;      // per logical column
-    std::vector<TSum> FPrefix;    // of the run being added
-    uint64_t FAt = 0;             // the next cell a run starts at
+    std::vector<uint64_t> FBounds; // the first cell of each column, then the cells' end
+    std::vector<TSum> FSums;       // per logical column
+    std::vector<TSum> FPrefix;     // of the run being added
+    uint64_t FAt = 0;              // the next cell a run starts at
+    size_t FColumn = 0;            // the column FAt lies in
 
     void AddRun(const uint32_t* cells, int cellCount, int64_t repeat);
-    void AddSum(int64_t column, const TSum& sum);
+    void AddAcross(const uint32_t* cells, int cellCount, uint64_t length, const TSum& block);
 };
 
 // Draws the run that fresh (standing where the run starts) makes with the given
