@@ -20,6 +20,9 @@ constexpr int MaxBackoff = 16;
 // Shapes are looked at for this many moves at a time; without a rule used, the pause after grows fourfold.
 constexpr int64_t AwakeMoves = 2048;
 constexpr int MaxNaps = 8;
+// A run stopped inside a block leaves shapes partway through a rule, which the known rules do
+// not match: proving rules for them costs more than the block moves back to known shapes.
+constexpr int64_t MovesAfterStopInside = 1024;
 // The second check of an endless finding lays the tape out as cells, up to this many.
 constexpr int64_t MaxCheckedCells = int64_t(1) << 26;
 
@@ -43,6 +46,8 @@ void TRuleEngine::Run(int64_t limit, int64_t maxWork)
         if (FOpen) {
             ++FGeneration;
             StepOpen(limit, maxWork);
+            if (FOpen && FSteps >= limit)
+                PauseLooking(MovesAfterStopInside);
         } else {
             ++FMove;
             if (Awake() && TryRules(limit))
@@ -58,6 +63,14 @@ void TRuleEngine::Run(int64_t limit, int64_t maxWork)
             return;
         }
     }
+}
+
+void TRuleEngine::PauseLooking(int64_t moves)
+{
+    if (FWakeAt >= FMove + moves)
+        return; // asleep longer already
+    FWakeAt = FMove + moves;
+    FSleepAt = std::max(FSleepAt, FWakeAt + AwakeMoves); // a pause is not a nap: awake in full after it
 }
 
 bool TRuleEngine::Awake()

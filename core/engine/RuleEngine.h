@@ -109,6 +109,7 @@ private:
     int64_t FProofMoves = 0; // block moves replayed in proofs, proven or not
     // Shapes are looked at from FWakeAt to FSleepAt (in shapes visited); FNaps pauses in a row without a rule used.
     int64_t FWakeAt = 0, FSleepAt = 0, FApplicationsWhenWoken = -1;
+    void PauseLooking(int64_t moves);
     int FNaps = 0;
 
     // Whether a proof that replays this many moves fits the share of the work proofs may take.
