@@ -159,13 +159,8 @@ bool TBlockEngine::ForEachRun(const TTapeRunVisit& visit) const
         return false;
     // The cells not taken are the machine's, as they were.
     const auto machineCells = [&](int64_t from, int64_t to) {
-        std::vector<uint32_t> piece;
-        for (int64_t cell = from; cell < to; cell += 4096) {
-            piece.clear();
-            for (int64_t c = cell; c < std::min(to, cell + 4096); ++c)
-                piece.push_back(FMachine.Symbol(size_t(c)));
-            visit(piece.data(), int(piece.size()), 1);
-        }
+        if (from < to)
+            ForEachCellRun(FMachine, uint64_t(from), uint64_t(to), visit);
     };
     machineCells(0, Origin());
     int64_t left = RunCells(); // cells still to visit; the endless blanks end where stepping stopped growing the tape

@@ -41,17 +41,42 @@ void ForEachTapeRun(const TFastMachine& machine, const TEngine* engine, const TT
 {
     if (engine && engine->ForEachRun(visit))
         return;
-    // Cells in pieces: one call carries thousands of them.
+    ForEachCellRun(machine, 0, machine.TapeSize(), visit);
+}
+
+void ForEachCellRun(const TFastMachine& machine, uint64_t from, uint64_t to, const TTapeRunVisit& visit)
+{
+    // Cells in pieces, as one call carries thousands of them, but a long stretch of one
+    // symbol (the blanks of a tape padded out) as one run, which costs a reader one cell.
     constexpr size_t Piece = 4096;
+    constexpr uint64_t LongRun = 16;
     std::vector<uint32_t> piece;
-    piece.reserve(Piece);
-    machine.ForEachSymbol([&](uint32_t symbol) {
-        piece.push_back(symbol);
-        if (piece.size() == Piece) {
-            visit(piece.data(), int(Piece), 1);
-            piece.clear();
+    piece.reserve(Piece + LongRun);
+    const auto givePiece = [&] {
+        if (!piece.empty())
+            visit(piece.data(), int(piece.size()), 1);
+        piece.clear();
+    };
+    uint32_t symbol = 0;
+    uint64_t count = 0; // cells of symbol not given yet
+    const auto giveRun = [&] {
+        if (count >= LongRun) {
+            givePiece();
+            visit(&symbol, 1, int64_t(count));
+        } else {
+            piece.insert(piece.end(), size_t(count), symbol);
+            if (piece.size() >= Piece)
+                givePiece();
         }
+        count = 0;
+    };
+    machine.ForEachSymbol(from, to, [&](uint32_t cell) {
+        if (count > 0 && cell != symbol)
+            giveRun();
+        symbol = cell;
+        ++count;
     });
-    if (!piece.empty())
-        visit(piece.data(), int(piece.size()), 1);
+    if (count > 0)
+        giveRun();
+    givePiece();
 }

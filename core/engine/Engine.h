@@ -64,6 +64,8 @@ std::unique_ptr<TEngine> MakeEngine(TFastMachine& machine, TEngineKind kind, boo
 
 // Visits the engine's tape (ForEachRun), or the machine's own when engine is null or keeps none.
 void ForEachTapeRun(const TFastMachine& machine, const TEngine* engine, const TTapeRunVisit& visit);
+// Visits cells [from, to) of the machine's tape: stretches of one symbol as one run, the rest in pieces.
+void ForEachCellRun(const TFastMachine& machine, uint64_t from, uint64_t to, const TTapeRunVisit& visit);
 
 // Runs machine until it halts or Steps() reaches limit; the machine is up to date afterwards.
 void RunEngine(TFastMachine& machine, TEngineKind kind, int64_t limit);

@@ -82,7 +82,9 @@ public:
     const std::string& Cell(size_t index) const { return SymbolName(Symbol(index)); }
     template <typename Visit> void ForEachCell(Visit&& visit) const;
     // Visits every cell's symbol number, in order.
-    template <typename Visit> void ForEachSymbol(Visit&& visit) const;
+    template <typename Visit> void ForEachSymbol(Visit&& visit) const { ForEachSymbol(0, FCellCount, visit); }
+    // The same for cells [from, to).
+    template <typename Visit> void ForEachSymbol(uint64_t from, uint64_t to, Visit&& visit) const;
 
     // Halted by a step that found a breakpoint's instruction, which has not run yet.
     bool AtBreakpoint() const;
@@ -160,10 +162,10 @@ inline TFastMachine::TAction TFastMachine::Lookup(uint32_t state, uint32_t symbo
     return action;
 }
 
-template <typename Visit> void TFastMachine::ForEachSymbol(Visit&& visit) const
+template <typename Visit> void TFastMachine::ForEachSymbol(uint64_t from, uint64_t to, Visit&& visit) const
 {
     const auto each = [&](const auto* cells) {
-        for (uint64_t i = 0; i < FCellCount; ++i)
+        for (uint64_t i = from; i < std::min(to, FCellCount); ++i)
             visit(uint32_t(cells[i]));
     };
     if (FCellBytes == 1)
