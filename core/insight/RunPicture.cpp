@@ -125,6 +125,10 @@ TPictureCanvas::TPictureCanvas(const TPictureGrid& grid, std::vector<TRgb> colou
     FBounds.resize(size_t(grid.Columns()) + 1);
     for (int column = 0; column <= grid.Columns(); ++column)
         FBounds[size_t(column)] = grid.FirstCell(column);
+    FInverse.resize(size_t(grid.Columns()));
+    for (size_t column = 0; column < FInverse.size(); ++column)
+        if (const uint64_t count = FBounds[column + 1] - FBounds[column]; count >= 2 && count <= UINT32_MAX)
+            FInverse[column] = UINT64_MAX / count + 1;
 }
 
 // Most runs lie inside one column, where they add their block's sum repeat times;
@@ -230,12 +234,14 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
     for (int column = 0; column < FGrid.Columns(); ++column) {
         const uint64_t count = FBounds[size_t(column) + 1] - FBounds[size_t(column)];
         const TSum& sum = FSums[size_t(column)];
-        // A column's sum rarely needs more than 32 bits, where dividing costs a fraction.
-        const auto mean = [count](uint64_t total) {
+        // A sum below 2^32 over at most 2^32 cells divides exactly as a product with the
+        // rounded-up inverse (the error stays below 1/count), at a fraction of a division's cost.
+        const uint64_t inverse = FInverse[size_t(column)];
+        const auto mean = [count, inverse](uint64_t total) {
             const uint64_t rounded = total + count / 2;
             return uint8_t(count == 1 ? total
-                           : rounded <= UINT32_MAX ? uint32_t(rounded) / uint32_t(count)
-                                                   : rounded / count);
+                           : inverse != 0 && rounded <= UINT32_MAX ? uint64_t((unsigned __int128)rounded * inverse >> 64)
+                                                                   : rounded / count);
         };
         const TRgb colour = column == head ? HeadColour : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
         for (int x = FGrid.FirstPixel(column), to = FGrid.FirstPixel(column + 1); x < to; ++x) {

@@ -81,6 +81,7 @@ private:
     std::vector<TRgb> FColours;
     std::vector<uint8_t> FPixels;
     std::vector<uint64_t> FBounds; // the first cell of each column, then the cells' end
+    std::vector<uint64_t> FInverse; // per column of 2 to 2^32 cells: 2^64 / cells, rounded up
     std::vector<TSum> FSums;       // per logical column
     std::vector<TSum> FPrefix;     // of the run being added
     uint64_t FAt = 0;              // the next cell a run starts at

@@ -55,7 +55,9 @@ TEST(PictureCanvas, aRowOfRunsIsTheMeanOfItsCellsPerColumn)
             const int cellCount = kind == 0 ? 1 : 1 + int(random() % (kind == 1 ? 5 : 60));
             for (int c = 0; c < cellCount; ++c)
                 run.Cells.push_back(uint32_t(random() % colours.size()));
-            run.Repeat = kind == 2 ? 1 : 1 + int64_t(random() % 40);
+            // Now and then long runs, so that columns average up to millions of cells.
+            const int64_t most = trial % 10 == 0 ? 200'000 : 40;
+            run.Repeat = kind == 2 ? 1 : 1 + int64_t(random() % most);
             for (int64_t r = 0; r < run.Repeat; ++r)
                 tape.insert(tape.end(), run.Cells.begin(), run.Cells.end());
             runs.push_back(std::move(run));
