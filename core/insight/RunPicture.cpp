@@ -219,8 +219,7 @@ void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t le
 void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRunVisit&)>& forEachRun,
                           int64_t position)
 {
-    std::fill(FSums.begin(), FSums.end(), TSum{});
-    FAt = 0;
+    FAt = 0; // the sums are all zero: each was cleared as its pixels were drawn
     FColumn = 0;
     forEachRun([this](const uint32_t* cells, int cellCount, int64_t repeat) { AddRun(cells, cellCount, repeat); });
     const uint64_t end = FBounds.back();
@@ -233,7 +232,7 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
     uint8_t* const first = FPixels.data() + size_t(FGrid.FirstRow(moment)) * rowBytes;
     for (int column = 0; column < FGrid.Columns(); ++column) {
         const uint64_t count = FBounds[size_t(column) + 1] - FBounds[size_t(column)];
-        const TSum& sum = FSums[size_t(column)];
+        TSum& sum = FSums[size_t(column)];
         // A sum below 2^32 over at most 2^32 cells divides exactly as a product with the
         // rounded-up inverse (the error stays below 1/count), at a fraction of a division's cost.
         const uint64_t inverse = FInverse[size_t(column)];
@@ -244,6 +243,7 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
                                                                    : rounded / count);
         };
         const TRgb colour = column == head ? HeadColour : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
+        sum = TSum{};
         for (int x = FGrid.FirstPixel(column), to = FGrid.FirstPixel(column + 1); x < to; ++x) {
             first[size_t(x) * 3] = colour.R;
             first[size_t(x) * 3 + 1] = colour.G;
