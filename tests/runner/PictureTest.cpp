@@ -3,6 +3,7 @@
 #include "MachineFields.h"
 #include "RuleMachines.h"
 #include "RunPicture.h"
+#include "PngFile.h"
 #include "RunnerFixture.h"
 
 #include <csetjmp>
@@ -16,6 +17,7 @@ struct TDecoded {
     int Width = 0, Height = 0;
     std::vector<TRgb> Pixels;
     std::map<std::string, std::string> Texts;
+    bool Paletted = false;
 
     TRgb At(int x, int y) const { return Pixels[size_t(y) * size_t(Width) + size_t(x)]; }
 };
@@ -27,6 +29,12 @@ bool ReadPng(FILE* file, png_structp png, png_infop info, TDecoded& decoded, std
         return false;
     png_init_io(png, file);
     png_read_info(png, info);
+    // Few colours come as a palette of them.
+    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_PALETTE) {
+        decoded.Paletted = true;
+        png_set_palette_to_rgb(png);
+        png_read_update_info(png, info);
+    }
     if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8)
         return false;
     decoded.Width = int(png_get_image_width(png, info));
@@ -56,7 +64,7 @@ TDecoded Decode(const std::string& path)
         decoded.Texts[texts[i].key] = std::string(texts[i].text, texts[i].itxt_length);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    EXPECT_TRUE(read) << path << " is no 8-bit RGB PNG";
+    EXPECT_TRUE(read) << path << " is no 8-bit RGB or palette PNG";
     for (size_t i = 0; i + 2 < bytes.size(); i += 3)
         decoded.Pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2]});
     return decoded;
@@ -297,3 +305,26 @@ TEST_F(Picture, anUnwritablePictureFailsAndKeepsTheOldFile)
 }
 
 } // namespace
+
+// Up to 256 colours are written as a palette, more as they are; the pixels read back the same.
+TEST_F(Picture, fewColoursAreAPaletteAndManyStayRgb)
+{
+    for (const int colours : {3, 256, 257, 1000}) {
+        const int width = 40, height = 30;
+        std::vector<uint8_t> pixels;
+        std::mt19937 random{unsigned(colours)};
+        for (int i = 0; i < width * height; ++i) {
+            // Stretches of one colour, as pictures have, then every colour at least once.
+            const int colour = i < colours ? i : int(random() % unsigned(colours)) / 7 * 7 % colours;
+            pixels.insert(pixels.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(255 - colour % 256)});
+        }
+        ASSERT_EQ(WritePngFile(picture, width, height, pixels, "Legende", "x"), 0);
+        const TDecoded decoded = Decode(picture);
+        EXPECT_EQ(decoded.Paletted, colours <= 256) << colours;
+        ASSERT_EQ(decoded.Pixels.size(), size_t(width * height)) << colours;
+        for (int i = 0; i < width * height; ++i)
+            ASSERT_EQ(decoded.Pixels[size_t(i)], (TRgb{pixels[3 * size_t(i)], pixels[3 * size_t(i) + 1], pixels[3 * size_t(i) + 2]}))
+                << colours << " colours, pixel " << i;
+        EXPECT_EQ(decoded.Texts.at("Legende"), "x");
+    }
+}
