@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -272,6 +273,16 @@ bool DrawRun(TPictureCanvas& canvas, const TPictureGrid& grid, TFastMachine& fre
     const std::vector<int64_t>& moments = grid.Moments();
     const auto engine = MakeEngine(fresh, engineKind);
     TRunSlices slices(FirstSlice);
+    // Asking may cost a system call (a signal pending?): a hundred times a second is soon enough.
+    constexpr auto AskEvery = std::chrono::milliseconds(10);
+    auto asked = std::chrono::steady_clock::now() - AskEvery;
+    const auto stopAsked = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        if (!stop || now - asked < AskEvery)
+            return false;
+        asked = now;
+        return stop();
+    };
     for (size_t moment = 0; moment < moments.size(); ++moment) {
         const int64_t step = moments[moment];
         // The end is drawn as the run left it, breakpoint or edge of the tape included.
@@ -281,7 +292,7 @@ bool DrawRun(TPictureCanvas& canvas, const TPictureGrid& grid, TFastMachine& fre
             continue;
         }
         while (engine->Steps() < step && !engine->Halted()) {
-            if (stop && stop())
+            if (stopAsked())
                 return false;
             engine->Run(slices.Next(engine->Steps(), step));
             slices.Ran();
