@@ -158,11 +158,7 @@ bool TBlockEngine::ForEachRun(const TTapeRunVisit& visit) const
     if (FHandedOver || FTrialWindow > 0)
         return false;
     // The cells not taken are the machine's, as they were.
-    const auto machineCells = [&](int64_t from, int64_t to) {
-        if (from < to)
-            ForEachCellRun(FMachine, uint64_t(from), uint64_t(to), visit);
-    };
-    machineCells(0, Origin());
+    ForEachCellRun(FMachine, 0, uint64_t(Origin()), visit);
     int64_t left = RunCells(); // cells still to visit; the endless blanks end where stepping stopped growing the tape
     const auto give = [&](const uint32_t* cells, int64_t count) {
         const int64_t whole = std::min(count, left / FK);
@@ -183,6 +179,6 @@ bool TBlockEngine::ForEachRun(const TTapeRunVisit& visit) const
     for (auto run = FRight.rbegin(); run != FRight.rend() && left > 0; ++run)
         give(&FBlockCells[size_t(run->Block) * FK], run->Count);
     if (!RightTaken())
-        machineCells(FTakenEnd * FK, int64_t(FMachine.TapeSize()));
+        ForEachCellRun(FMachine, uint64_t(FTakenEnd * FK), FMachine.TapeSize(), visit);
     return true;
 }

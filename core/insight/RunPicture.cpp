@@ -141,47 +141,47 @@ void TPictureCanvas::AddRun(const uint32_t* cells, int cellCount, int64_t repeat
     const uint64_t length = std::min(uint64_t(cellCount) * uint64_t(repeat), end - std::min(FAt, end));
     if (length == 0)
         return;
-    TSum block;
-    for (int i = 0; i < cellCount; ++i) {
-        const TRgb colour = FColours[std::min<size_t>(cells[i], FColours.size() - 1)];
-        block.R += colour.R;
-        block.G += colour.G;
-        block.B += colour.B;
-    }
     if (FAt + length <= FBounds[FColumn + 1] && length == uint64_t(cellCount) * uint64_t(repeat)) {
+        TSum block;
+        for (int i = 0; i < cellCount; ++i) {
+            const TRgb colour = ColourOf(cells[i]);
+            block.R += colour.R;
+            block.G += colour.G;
+            block.B += colour.B;
+        }
         TSum& to = FSums[FColumn];
         to.R += block.R * uint64_t(repeat);
         to.G += block.G * uint64_t(repeat);
         to.B += block.B * uint64_t(repeat);
         FAt += length;
     } else {
-        AddAcross(cells, cellCount, length, block);
+        AddAcross(cells, cellCount, length);
     }
     while (FColumn + 1 < FSums.size() && FAt >= FBounds[FColumn + 1])
         ++FColumn;
 }
 
-void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t length, const TSum& block)
+void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t length)
 {
     const uint64_t start = FAt;
     if (cellCount == 1) { // the common long run: one symbol
+        const TRgb colour = ColourOf(cells[0]);
         for (size_t column = FColumn; FAt < start + length; ++column) {
             const uint64_t to = std::min(FBounds[column + 1], start + length), count = to - FAt;
             TSum& sum = FSums[column];
-            sum.R += block.R * count;
-            sum.G += block.G * count;
-            sum.B += block.B * count;
+            sum.R += colour.R * count;
+            sum.G += colour.G * count;
+            sum.B += colour.B * count;
             FAt = to;
         }
         return;
     }
     if (length <= uint64_t(cellCount)) { // cells not in runs, as an engine has not taken them yet
-        const uint32_t last = uint32_t(FColours.size() - 1);
         for (size_t column = FColumn; FAt < start + length; ++column) {
             const uint64_t to = std::min(FBounds[column + 1], start + length);
             TSum sum;
             for (uint64_t cell = FAt - start; cell < to - start; ++cell) {
-                const TRgb colour = FColours[std::min(cells[cell], last)];
+                const TRgb colour = ColourOf(cells[cell]);
                 sum.R += colour.R;
                 sum.G += colour.G;
                 sum.B += colour.B;
@@ -195,10 +195,11 @@ void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t le
     }
     FPrefix.assign(size_t(cellCount) + 1, TSum{});
     for (int i = 0; i < cellCount; ++i) {
-        const TRgb colour = FColours[std::min<size_t>(cells[i], FColours.size() - 1)];
+        const TRgb colour = ColourOf(cells[i]);
         FPrefix[size_t(i) + 1] = {FPrefix[size_t(i)].R + colour.R, FPrefix[size_t(i)].G + colour.G,
                                   FPrefix[size_t(i)].B + colour.B};
     }
+    const TSum& block = FPrefix.back();
     const auto upTo = [&](uint64_t count) { // the sum of the run's first count cells
         const uint64_t whole = count / uint64_t(cellCount);
         const TSum& part = FPrefix[size_t(count - whole * uint64_t(cellCount))];

@@ -88,7 +88,9 @@ private:
     size_t FColumn = 0;            // the column FAt lies in
 
     void AddRun(const uint32_t* cells, int cellCount, int64_t repeat);
-    void AddAcross(const uint32_t* cells, int cellCount, uint64_t length, const TSum& block);
+    void AddAcross(const uint32_t* cells, int cellCount, uint64_t length);
+    // Symbols past the colours (none in a run's own tape) take the last.
+    TRgb ColourOf(uint32_t symbol) const { return FColours[std::min<size_t>(symbol, FColours.size() - 1)]; }
 };
 
 // Draws the run that fresh (standing where the run starts) makes with the given
