@@ -24,7 +24,7 @@ int WritePictureFile(const TPictureSettings& settings, TFastMachine& fresh, cons
     TPictureCanvas canvas(grid, SymbolColours(fresh));
     if (!DrawRun(canvas, grid, fresh, settings.Engine, end, endTape, cancelled))
         return EINTR;
-    return WritePngFile(settings.Path, grid.Width(), grid.Height(), canvas.Pixels(), LegendKey, text);
+    return WritePngFile(settings.Path, canvas.Image(), LegendKey, text);
 }
 
 TTapeCells CopyTape(const TTapeCells& tape)

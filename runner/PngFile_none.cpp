@@ -4,7 +4,7 @@
 
 bool PngAvailable() { return false; }
 
-int WritePngFile(const std::string&, int, int, const std::vector<uint8_t>&, const std::string&, const std::string&)
+int WritePngFile(const std::string&, const TPictureImage&, const std::string&, const std::string&)
 {
     return ENOSYS;
 }

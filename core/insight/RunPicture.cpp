@@ -114,14 +114,9 @@ int64_t TPictureGrid::CellAtPixel(int x) const
 }
 
 TPictureCanvas::TPictureCanvas(const TPictureGrid& grid, std::vector<TRgb> colours)
-    : FGrid(grid), FColours(std::move(colours)), FSums(size_t(grid.Columns()))
+    : FGrid(grid), FColours(std::move(colours)), FImage(grid.Width(), grid.Height(), MarginColour),
+      FSums(size_t(grid.Columns()))
 {
-    FPixels.resize(size_t(grid.Width()) * size_t(grid.Height()) * 3);
-    for (size_t i = 0; i < FPixels.size(); i += 3) {
-        FPixels[i] = MarginColour.R;
-        FPixels[i + 1] = MarginColour.G;
-        FPixels[i + 2] = MarginColour.B;
-    }
     // Every row asks for every column's cells: a division each, once.
     FBounds.resize(size_t(grid.Columns()) + 1);
     for (int column = 0; column <= grid.Columns(); ++column)
@@ -230,8 +225,9 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
         AddRun(&blank, 1, int64_t(end - FAt));
 
     const int64_t head = position >= 0 && uint64_t(position) < end ? FGrid.ColumnOf(uint64_t(position)) : -1;
-    const size_t rowBytes = size_t(FGrid.Width()) * 3;
-    uint8_t* const first = FPixels.data() + size_t(FGrid.FirstRow(moment)) * rowBytes;
+    const int row = FGrid.FirstRow(moment);
+    TRgb stretch;
+    int from = 0;
     for (int column = 0; column < FGrid.Columns(); ++column) {
         const uint64_t count = FBounds[size_t(column) + 1] - FBounds[size_t(column)];
         TSum& sum = FSums[size_t(column)];
@@ -246,16 +242,17 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
         };
         const TRgb colour = column == head ? HeadColour : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
         sum = TSum{};
-        for (int x = FGrid.FirstPixel(column), to = FGrid.FirstPixel(column + 1); x < to; ++x) {
-            first[size_t(x) * 3] = colour.R;
-            first[size_t(x) * 3 + 1] = colour.G;
-            first[size_t(x) * 3 + 2] = colour.B;
+        // Neighbours mostly share their colour: a stretch of them is painted at once.
+        if (column > 0 && colour != stretch) {
+            FImage.Fill(row, from, FGrid.FirstPixel(column), stretch);
+            from = FGrid.FirstPixel(column);
         }
+        stretch = colour;
     }
+    FImage.Fill(row, from, FGrid.FirstPixel(FGrid.Columns()), stretch);
     // The band's other rows repeat its first.
-    const int rows = FGrid.FirstRow(moment + 1) - FGrid.FirstRow(moment);
-    for (int row = 1; row < rows; ++row)
-        std::copy(first, first + rowBytes, first + size_t(row) * rowBytes);
+    for (int other = row + 1; other < FGrid.FirstRow(moment + 1); ++other)
+        FImage.CopyRow(row, other);
 }
 
 uint64_t CellsReached(const TFastMachine& machine, const TEngine* engine)

@@ -3,16 +3,12 @@
 
 #include "Engine.h"
 #include "FastMachine.h"
+#include "PictureImage.h"
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-struct TRgb {
-    uint8_t R = 0, G = 0, B = 0;
-    bool operator==(const TRgb&) const = default;
-};
 
 // Fixed colours beside the symbols'.
 inline constexpr TRgb BlankColour{255, 255, 255};
@@ -60,8 +56,8 @@ private:
     std::vector<int64_t> FMoments;
 };
 
-// Draws a picture into rows of RGB bytes, one moment after the other. Memory:
-// the picture and one number per column, whatever the steps or the tape's length.
+// Draws a picture, one moment after the other. Memory: the picture (a byte a pixel
+// where the colours are few) and a few numbers per column, whatever the steps or the tape's length.
 class TPictureCanvas {
 public:
     TPictureCanvas(const TPictureGrid& grid, std::vector<TRgb> colours);
@@ -70,8 +66,9 @@ public:
     // position (none when outside the tape); cells the tape has not grown to are blank.
     void Draw(size_t moment, const std::function<void(const TTapeRunVisit&)>& forEachRun, int64_t position);
 
-    // Width() * 3 bytes a row, top to bottom.
-    const std::vector<uint8_t>& Pixels() const { return FPixels; }
+    const TPictureImage& Image() const { return FImage; }
+    // As RGB, Width() * 3 bytes a row, top to bottom.
+    std::vector<uint8_t> Pixels() const { return FImage.Rgb(); }
 
 private:
     struct TSum {
@@ -79,7 +76,7 @@ private:
     };
     const TPictureGrid& FGrid;
     std::vector<TRgb> FColours;
-    std::vector<uint8_t> FPixels;
+    TPictureImage FImage;
     std::vector<uint64_t> FBounds; // the first cell of each column, then the cells' end
     std::vector<uint64_t> FInverse; // per column of 2 to 2^32 cells: 2^64 / cells, rounded up
     std::vector<TSum> FSums;       // per logical column

@@ -318,7 +318,7 @@ TEST_F(Picture, fewColoursAreAPaletteAndManyStayRgb)
             const int colour = i < colours ? i : int(random() % unsigned(colours)) / 7 * 7 % colours;
             pixels.insert(pixels.end(), {uint8_t(colour), uint8_t(colour >> 8), uint8_t(255 - colour % 256)});
         }
-        ASSERT_EQ(WritePngFile(picture, width, height, pixels, "Legende", "x"), 0);
+        ASSERT_EQ(WritePngFile(picture, TPictureImage::FromRgb(width, height, pixels), "Legende", "x"), 0);
         const TDecoded decoded = Decode(picture);
         EXPECT_EQ(decoded.Paletted, colours <= 256) << colours;
         ASSERT_EQ(decoded.Pixels.size(), size_t(width * height)) << colours;
