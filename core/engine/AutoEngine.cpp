@@ -29,6 +29,12 @@ constexpr double TrialGain = 2;
 constexpr double TrialShare = 0.03;
 // Stepping between tries goes in pieces of at least this many steps.
 constexpr int64_t MinPiece = 1 << 12;
+// Reading the thread's CPU clock is a system call, dearer than a piece of blocks cut short
+// by a near limit (a picture stops its run hundreds of times). A piece that should take
+// less than this many seconds at the rate blocks last went is taken to go at that rate;
+// one in TimedEvery is timed all the same, so that the rate stays true.
+constexpr double ShortPiece = 100e-6;
+constexpr int TimedEvery = 16;
 // Blocks run in pieces of this many moves, doubling while they pay: pieces end
 // by work, not by steps, as a step limit would cut a rule of 10^17 steps short.
 constexpr int64_t FirstPieceMoves = 1 << 10;
@@ -116,6 +122,7 @@ void TAutoEngine::TryBlocks()
     FMacro->StopWhenEndless(FStopWhenEndless);
     FElapsed += Now() - started;
     FLoss = 0;
+    FBlockRate = 0;
     // The first proofs cost before they pay; the trial that paid made them too.
     FAllowed = FLossShare * FElapsed + StartCost() + (started - start);
     FPiece = FirstPieceMoves;
@@ -123,10 +130,21 @@ void TAutoEngine::TryBlocks()
 
 void TAutoEngine::Blocks(int64_t limit)
 {
-    const double start = Now();
     const int64_t before = FMacro->Steps();
-    FMacro->Run(limit, FPiece);
-    const double seconds = Now() - start;
+    const bool untimed = FBlockRate > 0 && FUntimed + 1 < TimedEvery && double(limit - before) < ShortPiece * FBlockRate;
+    double seconds = 0;
+    if (untimed) {
+        ++FUntimed;
+        FMacro->Run(limit, FPiece);
+        seconds = double(FMacro->Steps() - before) / FBlockRate;
+    } else {
+        FUntimed = 0;
+        const double start = Now();
+        FMacro->Run(limit, FPiece);
+        seconds = Now() - start;
+        if (seconds > 0 && FMacro->Steps() > before)
+            FBlockRate = double(FMacro->Steps() - before) / seconds;
+    }
     FElapsed += seconds;
     // Credit for past gains is capped, so blocks that stop paying are noticed soon.
     FLoss = std::max(FLoss + seconds - double(FMacro->Steps() - before) / FStepRate, -FAllowed);

@@ -56,6 +56,8 @@ private:
     double FLoss = 0;       // seconds blocks took beyond what stepping would have
     double FAllowed = 0;    // the loss this try may cost
     int64_t FPiece = 0;     // moves per piece of blocks
+    double FBlockRate = 0;  // steps per second of blocks, as last timed
+    int FUntimed = 0;       // pieces of blocks since one was timed
     int FGiveUps = 0;
     bool FTried = false;
 

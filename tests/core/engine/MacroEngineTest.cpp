@@ -280,6 +280,33 @@ TEST(AutoEngine, switchingBetweenStepsAndBlocksEndsExactlyAsStepping)
     EXPECT_GT(giveUps, 0);
 }
 
+// A run stopped hundreds of times, as a picture stops it, times only some of its short pieces
+// of blocks: the rest count at the rate blocks last went, which must keep them as paying as
+// they are, and the run must end where one run without stops ends.
+TEST(AutoEngine, manyStopsKeepBlocksThatPay)
+{
+    TQuendal machine;
+    Load(machine, BusyBeaverProgram(), BusyBeaverTape());
+    TFastMachine whole(machine);
+    TAutoEngine once(whole);
+    once.Run(INT64_MAX);
+    once.Sync();
+    ASSERT_TRUE(once.Halted());
+    TFastMachine stopped(machine);
+    TAutoEngine engine(stopped);
+    for (int stop = 1; stop <= 600 && !engine.Halted(); ++stop) {
+        engine.Run(once.Steps() * stop / 600);
+        engine.SyncFields();
+    }
+    EXPECT_TRUE(engine.UsingBlocks());
+    EXPECT_EQ(engine.GiveUps(), 0);
+    engine.Sync();
+    TQuendal expected, result;
+    whole.StoreInto(expected);
+    stopped.StoreInto(result);
+    ExpectSameFields(expected, result, "stopped 600 times");
+}
+
 // A ring that never leaves its block comes back as it was after each period: whole periods are skipped, at every
 // block length and with rules, and every limit, inside a period or past many, ends exactly as stepping.
 TEST(MacroEngine, aRingIsSkippedByWholePeriodsAndEndsAsStepping)
