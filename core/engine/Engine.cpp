@@ -57,9 +57,7 @@ void ForEachCellRun(const TFastMachine& machine, uint64_t from, uint64_t to, con
             visit(piece.data(), int(piece.size()), 1);
         piece.clear();
     };
-    uint32_t symbol = 0;
-    uint64_t count = 0; // cells of symbol not given yet
-    const auto giveRun = [&] {
+    machine.ForEachSymbolRun(from, to, [&](uint32_t symbol, uint64_t count) {
         if (count >= LongRun) {
             givePiece();
             visit(&symbol, 1, int64_t(count));
@@ -68,15 +66,6 @@ void ForEachCellRun(const TFastMachine& machine, uint64_t from, uint64_t to, con
             if (piece.size() >= Piece)
                 givePiece();
         }
-        count = 0;
-    };
-    machine.ForEachSymbol(from, to, [&](uint32_t cell) {
-        if (count > 0 && cell != symbol)
-            giveRun();
-        symbol = cell;
-        ++count;
     });
-    if (count > 0)
-        giveRun();
     givePiece();
 }

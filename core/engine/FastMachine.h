@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 // One step as a trace shows it: where the head went, the symbol read and the
@@ -85,6 +87,8 @@ public:
     template <typename Visit> void ForEachSymbol(Visit&& visit) const { ForEachSymbol(0, FCellCount, visit); }
     // The same for cells [from, to).
     template <typename Visit> void ForEachSymbol(uint64_t from, uint64_t to, Visit&& visit) const;
+    // Cells [from, to) as stretches of one symbol, each as long as it goes: visit(symbol, count).
+    template <typename Visit> void ForEachSymbolRun(uint64_t from, uint64_t to, Visit&& visit) const;
 
     // Halted by a step that found a breakpoint's instruction, which has not run yet.
     bool AtBreakpoint() const;
@@ -174,6 +178,37 @@ template <typename Visit> void TFastMachine::ForEachSymbol(uint64_t from, uint64
         each(static_cast<const uint16_t*>(FCells.Data()));
     else
         each(static_cast<const uint32_t*>(FCells.Data()));
+}
+
+template <typename Visit> void TFastMachine::ForEachSymbolRun(uint64_t from, uint64_t to, Visit&& visit) const
+{
+    to = std::min(to, uint64_t(FCellCount));
+    const auto runs = [&](const auto* cells) {
+        using TCell = std::remove_cv_t<std::remove_pointer_t<decltype(cells)>>;
+        // The same cell eight bytes at a time: a tape padded out has blanks by the thousand.
+        constexpr uint64_t Ones = sizeof(TCell) == 1 ? 0x0101010101010101 : sizeof(TCell) == 2 ? 0x0001000100010001 : 0x0000000100000001;
+        constexpr uint64_t PerWord = 8 / sizeof(TCell);
+        for (uint64_t at = from; at < to;) {
+            const TCell symbol = cells[at];
+            const uint64_t pattern = Ones * symbol;
+            uint64_t end = at + 1;
+            for (uint64_t word = 0; end + PerWord <= to; end += PerWord) {
+                std::memcpy(&word, cells + end, sizeof word);
+                if (word != pattern)
+                    break;
+            }
+            while (end < to && cells[end] == symbol)
+                ++end;
+            visit(uint32_t(symbol), end - at);
+            at = end;
+        }
+    };
+    if (FCellBytes == 1)
+        runs(static_cast<const uint8_t*>(FCells.Data()));
+    else if (FCellBytes == 2)
+        runs(static_cast<const uint16_t*>(FCells.Data()));
+    else
+        runs(static_cast<const uint32_t*>(FCells.Data()));
 }
 
 template <typename Visit> void TFastMachine::ForEachCell(Visit&& visit) const

@@ -1,3 +1,4 @@
+#include "Engine.h"
 #include "FastMachine.h"
 #include "SampleMachine.h"
 
@@ -228,4 +229,48 @@ TEST(FastMachine, tapeBeyondAddressableCellsIsRefused)
     TFastMachine fast(machine);
     EXPECT_THROW(fast.Run(1), TTapeTooLong);
     EXPECT_FALSE(fast.Halted());
+}
+
+// Stretches of one symbol are read a word at a time: every cell width, stretches ending on and
+// off word boundaries, and ranges that start and end inside them.
+TEST(FastMachine, symbolRunsAreMaximalAndSpellTheTapeAtEveryCellWidth)
+{
+    for (const auto& [n, bytes] : {std::pair{3, 1}, {1000, 2}, {70'000, 4}}) {
+        std::mt19937 random{unsigned(n)};
+        TQuendal literal;
+        AddInstruction(literal, {"w", "s0", "s0", false, "w"});
+        literal.StartState = "w";
+        TLineList tape;
+        for (int stretch = 0; stretch < 400; ++stretch) {
+            const int lengths[] = {1, 2, 3, 7, 8, 9, 15, 16, 17, 33, 100};
+            tape.insert(tape.end(), size_t(lengths[random() % std::size(lengths)]), Named("s", random() % 3));
+        }
+        for (int i = 3; i < n; ++i) // the wider cells
+            tape.push_back(Named("s", i));
+        literal.LoadTape(tape);
+        literal.Reset();
+        const TFastMachine fast(literal);
+        ASSERT_EQ(fast.CellBytes(), bytes);
+        for (int range = 0; range < 50; ++range) {
+            uint64_t from = random() % fast.TapeSize(), to = random() % (fast.TapeSize() + 10);
+            if (from > to)
+                std::swap(from, to);
+            std::vector<uint32_t> cells, fromRuns, fromCellRuns;
+            fast.ForEachSymbol(from, to, [&](uint32_t symbol) { cells.push_back(symbol); });
+            int64_t last = -1;
+            fast.ForEachSymbolRun(from, to, [&](uint32_t symbol, uint64_t count) {
+                EXPECT_NE(int64_t(symbol), last) << "a stretch cut in two at " << fromRuns.size();
+                EXPECT_GT(count, 0u);
+                last = symbol;
+                fromRuns.insert(fromRuns.end(), size_t(count), symbol);
+            });
+            ForEachCellRun(fast, from, to, [&](const uint32_t* run, int cellCount, int64_t repeat) {
+                EXPECT_TRUE(repeat == 1 || (cellCount == 1 && repeat >= 16)) << cellCount << 'x' << repeat;
+                for (int64_t r = 0; r < repeat; ++r)
+                    fromCellRuns.insert(fromCellRuns.end(), run, run + cellCount);
+            });
+            ASSERT_EQ(fromRuns, cells) << n << " symbols, cells " << from << " to " << to;
+            ASSERT_EQ(fromCellRuns, cells) << n << " symbols, cells " << from << " to " << to;
+        }
+    }
 }
