@@ -31,13 +31,17 @@ bool Encode(png_structp png, png_infop info, TAtomicFile* file, const TPictureIm
         png_set_PLTE(png, info, palette, colours);
     png_set_text(png, info, text, 1);
     // Runs of one colour and rows like the row above are what these pictures are made of:
-    // the up filter and fast deflate keep them small at a fraction of the default's time.
-    // A window of 8 KB and a smaller match table lose under 1% of size and save a quarter
-    // megabyte, whose first use costs more than compressing a small picture.
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
+    // fast deflate finds both unfiltered (smaller than with any filter here, and quicker).
+    // A window of two rows (at least 8 KB) and a smaller match table lose under 1% of size
+    // and save a quarter megabyte, whose first use costs more than compressing a small picture.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_compression_level(png, 3);
     png_set_compression_mem_level(png, 5);
-    png_set_compression_window_bits(png, 13);
+    const size_t rowBytes = size_t(image.Width()) * (palette ? 1 : 3);
+    int windowBits = 13;
+    while (windowBits < 15 && (size_t(1) << windowBits) < 2 * rowBytes)
+        ++windowBits;
+    png_set_compression_window_bits(png, windowBits);
     png_write_info(png, info);
     for (int row = 0; row < image.Height(); ++row)
         png_write_row(png, image.Row(row));

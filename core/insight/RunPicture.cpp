@@ -226,7 +226,7 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
 
     const int64_t head = position >= 0 && uint64_t(position) < end ? FGrid.ColumnOf(uint64_t(position)) : -1;
     const int row = FGrid.FirstRow(moment);
-    TRgb stretch;
+    TRgb stretch, last = BlankColour;
     int from = 0;
     for (int column = 0; column < FGrid.Columns(); ++column) {
         const uint64_t count = FBounds[size_t(column) + 1] - FBounds[size_t(column)];
@@ -240,7 +240,12 @@ void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRun
                            : inverse != 0 && rounded <= UINT32_MAX ? uint64_t((unsigned __int128)rounded * inverse >> 64)
                                                                    : rounded / count);
         };
-        const TRgb colour = column == head ? HeadColour : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
+        // Stretches of one symbol are common (blanks, above all): a column of nothing but
+        // the last column's colour needs no division.
+        const bool asLast = sum.R == count * last.R && sum.G == count * last.G && sum.B == count * last.B;
+        const TRgb colour = column == head ? HeadColour : asLast ? last : TRgb{mean(sum.R), mean(sum.G), mean(sum.B)};
+        if (column != head)
+            last = colour;
         sum = TSum{};
         // Neighbours mostly share their colour: a stretch of them is painted at once.
         if (column > 0 && colour != stretch) {
