@@ -123,6 +123,7 @@ inline constexpr const char* RunTests = "&Tests ausf\xC3\xBChren\xE2\x80\xA6";
 inline constexpr const char* TestsWindowTitle = "Tests: %1";
 inline constexpr const char* TestsSummary = "%1 von %2 F\xC3\xA4llen bestanden";
 inline constexpr const char* TestsRunning = "(von %1; die Tests laufen \xE2\x80\xA6)";
+inline constexpr const char* TestsModelRunning = "(von %1; die Musterl\xC3\xB6sung l\xC3\xA4uft \xE2\x80\xA6)";
 // F5 runs the file's cases again on the program editor's text as it is now.
 inline constexpr const char* TestsRunAgain = "&Erneut ausf\xC3\xBChren";
 inline constexpr const char* TestPassedMark = "\xE2\x9C\x93";

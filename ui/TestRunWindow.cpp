@@ -78,10 +78,11 @@ TTestRunWindow::TTestRunWindow(QWidget* parent) : QWidget(parent, Qt::Window)
 
 TTestRunWindow::~TTestRunWindow() { Stop(); }
 
-void TTestRunWindow::Start(const TLineList& program, std::vector<TTestCase> cases, const QString& fileName)
+void TTestRunWindow::Start(const TLineList& program, TTestFileRead file, const QString& fileName)
 {
     Stop();
-    FCases = std::move(cases);
+    FCases = std::move(file.Cases);
+    FModelRunning = file.Model.has_value();
     FList->clear();
     FList->setRootIsDecorated(false);
     FGroups.clear();
@@ -93,7 +94,8 @@ void TTestRunWindow::Start(const TLineList& program, std::vector<TTestCase> case
     FStop = false;
     setWindowTitle(QString::fromUtf8(ui_text::TestsWindowTitle).arg(fileName));
     ShowSummary();
-    FWorker = std::thread([this, program, run = ++FRun] { Work(program, run); });
+    FWorker = std::thread([this, program, model = std::move(file.Model), name = std::move(file.ModelName),
+                           run = ++FRun] { Work(program, model, name, run); });
 }
 
 void TTestRunWindow::Stop()
@@ -103,11 +105,14 @@ void TTestRunWindow::Stop()
         FWorker.join();
 }
 
-// On the worker: the window's fields are only touched through queued calls.
-void TTestRunWindow::Work(TLineList program, unsigned run)
+// On the worker: the window's fields are only touched through queued calls, but for the
+// cases' expectations, which the model gives before any case is shown.
+void TTestRunWindow::Work(TLineList program, std::optional<TLineList> model, std::string modelName, unsigned run)
 {
     QString failure;
     try {
+        if (!ApplyModelOnWorker(model, modelName, run))
+            return;
         // A student's endless case is named as such, not as a step limit to be raised.
         TTestProgram tests(program, true);
         for (size_t i = 0; i < FCases.size() && !FStop; ++i) {
@@ -120,6 +125,38 @@ void TTestRunWindow::Work(TLineList program, unsigned run)
         failure = QString::fromUtf8(msg::OutOfMemory);
     }
     QMetaObject::invokeMethod(this, [this, run, failure] { Finish(run, failure); }, Qt::QueuedConnection);
+}
+
+bool TTestRunWindow::ApplyModelOnWorker(const std::optional<TLineList>& model, const std::string& modelName,
+                                        unsigned run)
+{
+    if (!model)
+        return true;
+    // Loops are detected as for the program's runs.
+    TTestProgram modelProgram(*model, true);
+    try {
+        if (!ApplyModel(FCases, modelProgram, modelName, [this] { return FStop.load(); })) {
+            QMetaObject::invokeMethod(this, [this, run] { Finish(run, {}); }, Qt::QueuedConnection);
+            return false;
+        }
+    } catch (const TTestFileError& error) {
+        const QString text = QString::fromStdString(error.what());
+        QMetaObject::invokeMethod(this, [this, run, text] {
+            if (run != FRun)
+                return;
+            FModelRunning = false;
+            emit modelFailed(text);
+            Finish(run, text);
+        }, Qt::QueuedConnection);
+        return false;
+    }
+    QMetaObject::invokeMethod(this, [this, run] {
+        if (run == FRun) {
+            FModelRunning = false;
+            ShowSummary();
+        }
+    }, Qt::QueuedConnection);
+    return true;
 }
 
 void TTestRunWindow::Show(unsigned run, size_t index, const TCaseResult& result)
@@ -215,7 +252,8 @@ void TTestRunWindow::Finish(unsigned run, const QString& failure)
 void TTestRunWindow::ShowSummary()
 {
     const QString summary = SummaryText(FPassed, FShown - FOutcome.Undecided, FOutcome.Undecided);
-    FSummary->setText(FDone ? summary : summary + " " + QString::fromUtf8(ui_text::TestsRunning).arg(FCases.size()));
+    const char* running = FModelRunning ? ui_text::TestsModelRunning : ui_text::TestsRunning;
+    FSummary->setText(FDone ? summary : summary + " " + QString::fromUtf8(running).arg(FCases.size()));
 }
 
 void TTestRunWindow::ChooseInput(QTreeWidgetItem* item)

@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <map>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -27,8 +29,9 @@ public:
     explicit TTestRunWindow(QWidget* parent = nullptr);
     ~TTestRunWindow() override;
 
-    // Stops a run still going on, then runs every case on a program of its own.
-    void Start(const TLineList& program, std::vector<TTestCase> cases, const QString& fileName);
+    // Stops a run still going on, then runs the file's model solution, if it names one, and
+    // every case on a program of its own, all on the worker.
+    void Start(const TLineList& program, TTestFileRead file, const QString& fileName);
     // Stops the run and waits for the worker.
     void Stop();
     bool Running() const { return FWorker.joinable() && !FDone; }
@@ -40,6 +43,8 @@ public:
 
 signals:
     void finished();
+    // The model solution failed a written case, as a test file's line ("Zeile N: …"); nothing was run.
+    void modelFailed(const QString& lineError);
     // The input tape of a double-clicked case, one cell per line, the blank last.
     void inputChosen(const TLineList& tape);
     // "Erneut ausführen" or F5: the owner reads the file again and calls Start.
@@ -57,10 +62,13 @@ private:
     std::thread FWorker;
     std::atomic<bool> FStop{false};
     bool FDone = true;
+    bool FModelRunning = false;
     size_t FPassed = 0, FShown = 0;
     unsigned FRun = 0; // tells a late result of an earlier run from the current one
 
-    void Work(TLineList program, unsigned run);
+    void Work(TLineList program, std::optional<TLineList> model, std::string modelName, unsigned run);
+    // On the worker: false when the run was stopped or the model failed (then reported).
+    bool ApplyModelOnWorker(const std::optional<TLineList>& model, const std::string& modelName, unsigned run);
     void Show(unsigned run, size_t index, const TCaseResult& result);
     void Finish(unsigned run, const QString& failure);
     void ShowSummary();

@@ -16,14 +16,21 @@
 
 namespace {
 
-// The file's cases, with its model solution's runs; a broken line or model is reported like a
-// file that cannot be read, naming file and line. Loops are detected as for the program's runs.
-std::vector<TTestCase> ReadCases(const QString& path)
+// A broken line, or a model that fails one of the file's cases, is reported like a file that
+// cannot be read, naming file and line.
+TFileError FileErrorAt(const QString& path, const std::string& lineError)
+{
+    return TFileError(msg::FormatAll(msg::TestFileError, {path.toStdString(), lineError}));
+}
+
+// The file's cases, with its model solution's program: the test window runs it on its worker,
+// as the model may take long over many generated words.
+TTestFileRead ReadCases(const QString& path)
 {
     try {
-        return ReadTestFileWithModel(QFile::encodeName(path).toStdString(), true);
+        return ReadTestFileAndModel(QFile::encodeName(path).toStdString());
     } catch (const TTestFileError& error) {
-        throw TFileError(msg::FormatAll(msg::TestFileError, {path.toStdString(), error.what()}));
+        throw FileErrorAt(path, error.what());
     }
 }
 
@@ -50,8 +57,8 @@ void TForm1::TestsItemClick()
 // The file is read again each time: it may have been edited since the last run.
 void TForm1::RunTestFile()
 {
-    std::vector<TTestCase> cases = ReadCases(FLastTestFile);
-    TestWindow()->Start(EditorLines(*memo_program), std::move(cases), QFileInfo(FLastTestFile).fileName());
+    TTestFileRead file = ReadCases(FLastTestFile); // no window for a file that cannot be read
+    TestWindow()->Start(EditorLines(*memo_program), std::move(file), QFileInfo(FLastTestFile).fileName());
 }
 
 TTestRunWindow* TForm1::TestWindow()
@@ -62,6 +69,9 @@ TTestRunWindow* TForm1::TestWindow()
                 [this](const TLineList& tape) { Guarded([&] { PutOnTape(tape); }); });
         connect(FTestWindow, &TTestRunWindow::runAgainRequested, this,
                 [this] { Guarded([this] { RunTestFile(); }); });
+        connect(FTestWindow, &TTestRunWindow::modelFailed, this, [this](const QString& lineError) {
+            Guarded([&] { throw FileErrorAt(FLastTestFile, lineError.toStdString()); });
+        });
     }
     return FTestWindow;
 }

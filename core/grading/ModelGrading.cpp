@@ -56,11 +56,15 @@ std::vector<TExpectation> ModelExpectations(const TCaseResult& model, const std:
     return expectations;
 }
 
-void ApplyModel(std::vector<TTestCase>& cases, TTestProgram& model, const std::string& modelName)
+bool ApplyModel(std::vector<TTestCase>& cases, TTestProgram& model, const std::string& modelName,
+                const std::function<bool()>& stop)
 {
     for (size_t i = 0; i < cases.size(); ++i) {
         TTestCase& test = cases[i];
-        auto result = std::make_shared<TCaseResult>(*model.Run(test));
+        const std::optional<TCaseResult> run = model.Run(test, stop);
+        if (!run)
+            return false;
+        auto result = std::make_shared<TCaseResult>(*run);
         if (test.Generated)
             test.Expectations = ModelExpectations(*result, test.Compare);
         else if (!result->Passed)
@@ -68,6 +72,7 @@ void ApplyModel(std::vector<TTestCase>& cases, TTestProgram& model, const std::s
                                                            {modelName, FailureText(i + 1, test, *result)}));
         test.Model = std::move(result);
     }
+    return true;
 }
 
 std::string ModelPath(const std::string& testFile, const std::string& modelFile)
@@ -80,20 +85,28 @@ std::string ModelPath(const std::string& testFile, const std::string& modelFile)
     return testFile.substr(0, slash + 1) + modelFile;
 }
 
-std::vector<TTestCase> ReadTestFileWithModel(const std::string& path, bool detectLoops)
+TTestFileRead ReadTestFileAndModel(const std::string& path)
 {
     TTestSuite suite = ParseTestSuite(ReadTextFileLines(path));
+    TTestFileRead file{std::move(suite.Cases), std::nullopt, suite.ModelFile};
     if (suite.ModelFile.empty())
-        return std::move(suite.Cases);
-    TLineList lines;
+        return file;
     try {
-        lines = ReadTextFileLines(ModelPath(path, suite.ModelFile));
+        file.Model = ReadTextFileLines(ModelPath(path, suite.ModelFile));
     } catch (const TFileError& failure) {
         throw TTestFileError(suite.ModelLine, msg::Format(msg::TestModelUnreadable, failure.what()));
     }
-    TTestProgram model(lines, detectLoops);
-    ApplyModel(suite.Cases, model, suite.ModelFile);
-    return std::move(suite.Cases);
+    return file;
+}
+
+std::vector<TTestCase> ReadTestFileWithModel(const std::string& path, bool detectLoops)
+{
+    TTestFileRead file = ReadTestFileAndModel(path);
+    if (file.Model) {
+        TTestProgram model(*file.Model, detectLoops);
+        ApplyModel(file.Cases, model, file.ModelName);
+    }
+    return std::move(file.Cases);
 }
 
 TCaseVerdict VerdictOf(const TCaseResult& result)

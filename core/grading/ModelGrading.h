@@ -3,6 +3,7 @@
 #include "TestCase.h"
 #include "TestFile.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +14,21 @@ std::vector<TExpectation> ModelExpectations(const TCaseResult& model, const std:
 
 // Runs the model on every case: each keeps the model's result, and generated cases take
 // their expectations from it. A written case the model fails throws TTestFileError naming its line.
-void ApplyModel(std::vector<TTestCase>& cases, TTestProgram& model, const std::string& modelName);
+// False, the cases partly done, once stop() says so (it is asked between slices of steps).
+bool ApplyModel(std::vector<TTestCase>& cases, TTestProgram& model, const std::string& modelName,
+                const std::function<bool()>& stop = {});
 
 // The model's path: modelFile as written in the test file, relative to the test file's folder.
 std::string ModelPath(const std::string& testFile, const std::string& modelFile);
+
+// A test file read with its model solution's program, which is not run yet.
+struct TTestFileRead {
+    std::vector<TTestCase> Cases;
+    std::optional<TLineList> Model; // when the file names one
+    std::string ModelName;          // as the file names it
+};
+// Throws TFileError for the test file, TTestFileError for its lines and for a model that cannot be read.
+TTestFileRead ReadTestFileAndModel(const std::string& path);
 
 // A test file read, with its model solution (if it names one) run on every case.
 // Throws TFileError for the test file, TTestFileError for its lines and for the model.

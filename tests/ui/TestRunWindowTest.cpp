@@ -274,6 +274,41 @@ TEST_F(TestsItemTest, generatedWordsRunAgainstTheModelBesideTheTestFile)
     EXPECT_TRUE(boxes.Shown[0].Text.contains("Zeile 2: Die Musterl\xC3\xB6sung kann nicht gelesen werden")) << boxes.Shown[0];
 }
 
+// The model may run long over many words: it runs on the worker, the window says so, and a
+// new run or closing stops it. Run on the window thread, this model would hold it for many minutes.
+TEST_F(TestsItemTest, theModelRunsOnTheWorkerAndItsFailureIsReportedAsTheFilesError)
+{
+    UseProgram(Increment, SampleTapeLines());
+    // Walks over the word, then counts in binary for ever behind it: every word runs long.
+    Write("forever.txt", "*s\t0\t0,r\ts\ns\t1\t1,r\ts\ns\t_\t#,r\ti\ni\t1\t0,r\ti\ni\t0\t1,l\tb\n"
+                         "i\t_\t1,l\tb\nb\t0\t0,l\tb\nb\t1\t1,l\tb\nb\t#\t#,r\ti\n#e\n");
+    dialogs.Choose(Write("long.txt", "Schrittgrenze: 9223372036854775807\nMusterl\xC3\xB6sung: forever.txt\n"
+                                     "W\xC3\xB6rter: 0 1 bis 12\n"));
+    form->TestsItem->trigger();
+    ASSERT_TRUE(form->FTestWindow);
+    EXPECT_TRUE(form->FTestWindow->isVisible());
+    EXPECT_TRUE(form->FTestWindow->Running());
+    EXPECT_TRUE(form->FTestWindow->Summary()->text().contains(QString::fromUtf8("die Musterl\xC3\xB6sung l\xC3\xA4uft")))
+        << form->FTestWindow->Summary()->text().toStdString();
+
+    // A new run stops the model; this model fails the file's own case, which is reported as
+    // a broken file is, and no case runs.
+    Write("model.txt", "*r\t0\t0,r\tr\nr\t1\t1,r\tr\nr\t_\t_,l\thalt\n#halt\n");
+    ASSERT_TRUE(RunTests(Write("t.txt", "Musterl\xC3\xB6sung: model.txt\n0111\tBand=1000\n")));
+    ASSERT_EQ(boxes.Shown.size(), 1u);
+    EXPECT_TRUE(boxes.Shown[0].Text.contains("t.txt")) << boxes.Shown[0];
+    EXPECT_TRUE(boxes.Shown[0].Text.contains(QString::fromUtf8("Zeile 2: Die Musterl\xC3\xB6sung \"model.txt\" besteht diesen Fall nicht")))
+        << boxes.Shown[0];
+    EXPECT_EQ(form->FTestWindow->List()->topLevelItemCount(), 0);
+    EXPECT_FALSE(form->FTestWindow->Running());
+
+    // And closing stops it: this returns only once the worker has.
+    dialogs.Choose(dir.filePath("long.txt"));
+    form->TestsItem->trigger();
+    EXPECT_TRUE(form->FTestWindow->Running());
+    form.reset();
+}
+
 TEST_F(TestsItemTest, aNewRunAndClosingStopARunThatGoesOn)
 {
     // Counts in binary for ever: unlike a swing, no rule takes it to its step limit at once.
