@@ -1,17 +1,14 @@
 #pragma once
 
+#include "NewestJobWorker.h"
 #include "RangePicture.h"
 
 #include <QObject>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 
 // Answers what a cell held after a step on a worker thread, the newest question only:
 // a step billions of steps before the last one asked runs the machine again from the start.
@@ -35,16 +32,9 @@ private:
         uint64_t Cell = 0;
         std::unique_ptr<TFastMachine> Fresh; // where the probe must start again
     };
-    uint64_t FGeneration = 0; // of the last question; on the window's thread only
     std::optional<int64_t> FLastStep; // where the probe may stand, seen from the window
-    std::atomic<uint64_t> FWanted{0};
-
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    std::optional<std::pair<uint64_t, TQuestion>> FPending;
-    bool FQuit = false;
     TRunProbe FProbe; // the worker's
-    std::thread FWorker;
+    TNewestJobWorker<TQuestion> FWorker; // last: its thread uses the rest
 
-    void Work();
+    void Answer(TQuestion& question, uint64_t generation);
 };

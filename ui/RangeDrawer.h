@@ -1,16 +1,12 @@
 #pragma once
 
+#include "NewestJobWorker.h"
 #include "RangePicture.h"
 
 #include <QObject>
 
-#include <atomic>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <thread>
 
 // What to draw: steps First..Last of the run from Fresh to End, Width x Height.
 struct TRangeJob {
@@ -35,16 +31,9 @@ public:
     std::function<void(std::shared_ptr<const TRangePicture>)> OnDone;
 
 private:
-    uint64_t FGeneration = 0; // of the last Start; touched on the window's thread only
     bool FBusy = false;
-    std::atomic<uint64_t> FWanted{0}; // the generation the worker should be drawing
+    TNewestJobWorker<TRangeJob> FWorker; // last: its thread uses the rest
 
-    std::mutex FMutex;
-    std::condition_variable FWake;
-    std::optional<std::pair<uint64_t, TRangeJob>> FPending;
-    bool FQuit = false;
-    std::thread FWorker;
-
-    void Work();
+    void Draw(const TRangeJob& job, uint64_t generation);
     void Deliver(uint64_t generation, std::shared_ptr<const TRangePicture> picture);
 };
