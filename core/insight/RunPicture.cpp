@@ -137,17 +137,7 @@ void TPictureCanvas::AddRun(const uint32_t* cells, int cellCount, int64_t repeat
     if (length == 0)
         return;
     if (FAt + length <= FBounds[FColumn + 1] && length == uint64_t(cellCount) * uint64_t(repeat)) {
-        TSum block;
-        for (int i = 0; i < cellCount; ++i) {
-            const TRgb colour = ColourOf(cells[i]);
-            block.R += colour.R;
-            block.G += colour.G;
-            block.B += colour.B;
-        }
-        TSum& to = FSums[FColumn];
-        to.R += block.R * uint64_t(repeat);
-        to.G += block.G * uint64_t(repeat);
-        to.B += block.B * uint64_t(repeat);
+        FSums[FColumn] += SumOf(cells, uint64_t(cellCount)).Times(uint64_t(repeat));
         FAt += length;
     } else {
         AddAcross(cells, cellCount, length);
@@ -162,11 +152,8 @@ void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t le
     if (cellCount == 1) { // the common long run: one symbol
         const TRgb colour = ColourOf(cells[0]);
         for (size_t column = FColumn; FAt < start + length; ++column) {
-            const uint64_t to = std::min(FBounds[column + 1], start + length), count = to - FAt;
-            TSum& sum = FSums[column];
-            sum.R += colour.R * count;
-            sum.G += colour.G * count;
-            sum.B += colour.B * count;
+            const uint64_t to = std::min(FBounds[column + 1], start + length);
+            FSums[column].Add(colour, to - FAt);
             FAt = to;
         }
         return;
@@ -174,43 +161,39 @@ void TPictureCanvas::AddAcross(const uint32_t* cells, int cellCount, uint64_t le
     if (length <= uint64_t(cellCount)) { // cells not in runs, as an engine has not taken them yet
         for (size_t column = FColumn; FAt < start + length; ++column) {
             const uint64_t to = std::min(FBounds[column + 1], start + length);
-            TSum sum;
-            for (uint64_t cell = FAt - start; cell < to - start; ++cell) {
-                const TRgb colour = ColourOf(cells[cell]);
-                sum.R += colour.R;
-                sum.G += colour.G;
-                sum.B += colour.B;
-            }
-            FSums[column].R += sum.R;
-            FSums[column].G += sum.G;
-            FSums[column].B += sum.B;
+            FSums[column] += SumOf(cells + (FAt - start), to - FAt);
             FAt = to;
         }
         return;
     }
     FPrefix.assign(size_t(cellCount) + 1, TSum{});
     for (int i = 0; i < cellCount; ++i) {
-        const TRgb colour = ColourOf(cells[i]);
-        FPrefix[size_t(i) + 1] = {FPrefix[size_t(i)].R + colour.R, FPrefix[size_t(i)].G + colour.G,
-                                  FPrefix[size_t(i)].B + colour.B};
+        FPrefix[size_t(i) + 1] = FPrefix[size_t(i)];
+        FPrefix[size_t(i) + 1].Add(ColourOf(cells[i]));
     }
     const TSum& block = FPrefix.back();
     const auto upTo = [&](uint64_t count) { // the sum of the run's first count cells
         const uint64_t whole = count / uint64_t(cellCount);
-        const TSum& part = FPrefix[size_t(count - whole * uint64_t(cellCount))];
-        return TSum{whole * block.R + part.R, whole * block.G + part.G, whole * block.B + part.B};
+        TSum sum = block.Times(whole);
+        sum += FPrefix[size_t(count - whole * uint64_t(cellCount))];
+        return sum;
     };
     TSum low;
     for (size_t column = FColumn; FAt < start + length; ++column) {
         const uint64_t to = std::min(FBounds[column + 1], start + length);
         const TSum high = upTo(to - start);
-        TSum& sum = FSums[column];
-        sum.R += high.R - low.R;
-        sum.G += high.G - low.G;
-        sum.B += high.B - low.B;
+        FSums[column] += high - low;
         low = high;
         FAt = to;
     }
+}
+
+TPictureCanvas::TSum TPictureCanvas::SumOf(const uint32_t* cells, uint64_t count) const
+{
+    TSum sum;
+    for (uint64_t i = 0; i < count; ++i)
+        sum.Add(ColourOf(cells[i]));
+    return sum;
 }
 
 void TPictureCanvas::Draw(size_t moment, const std::function<void(const TTapeRunVisit&)>& forEachRun,

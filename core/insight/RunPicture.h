@@ -73,6 +73,22 @@ public:
 private:
     struct TSum {
         uint64_t R = 0, G = 0, B = 0;
+
+        void Add(TRgb colour, uint64_t times = 1)
+        {
+            R += colour.R * times;
+            G += colour.G * times;
+            B += colour.B * times;
+        }
+        TSum& operator+=(const TSum& other)
+        {
+            R += other.R;
+            G += other.G;
+            B += other.B;
+            return *this;
+        }
+        TSum operator-(const TSum& other) const { return {R - other.R, G - other.G, B - other.B}; }
+        TSum Times(uint64_t times) const { return {R * times, G * times, B * times}; }
     };
     const TPictureGrid& FGrid;
     std::vector<TRgb> FColours;
@@ -86,6 +102,7 @@ private:
 
     void AddRun(const uint32_t* cells, int cellCount, int64_t repeat);
     void AddAcross(const uint32_t* cells, int cellCount, uint64_t length);
+    TSum SumOf(const uint32_t* cells, uint64_t count) const;
     // Symbols past the colours (none in a run's own tape) take the last.
     TRgb ColourOf(uint32_t symbol) const { return FColours[std::min<size_t>(symbol, FColours.size() - 1)]; }
 };
