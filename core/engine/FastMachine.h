@@ -84,9 +84,7 @@ public:
     const std::string& Cell(size_t index) const { return SymbolName(Symbol(index)); }
     template <typename Visit> void ForEachCell(Visit&& visit) const;
     // Visits every cell's symbol number, in order.
-    template <typename Visit> void ForEachSymbol(Visit&& visit) const { ForEachSymbol(0, FCellCount, visit); }
-    // The same for cells [from, to).
-    template <typename Visit> void ForEachSymbol(uint64_t from, uint64_t to, Visit&& visit) const;
+    template <typename Visit> void ForEachSymbol(Visit&& visit) const;
     // Cells [from, to) as stretches of one symbol, each as long as it goes: visit(symbol, count).
     template <typename Visit> void ForEachSymbolRun(uint64_t from, uint64_t to, Visit&& visit) const;
 
@@ -129,6 +127,8 @@ private:
     TCellBuffer FCells;
     int FCellBytes = 1;
     uint64_t FCellCount = 0;
+    // Calls use with the cells as an array of their width.
+    template <typename Use> void WithCells(Use&& use) const;
 
     uint32_t FRow = 0;
     int64_t FSteps = 0;
@@ -166,24 +166,28 @@ inline TFastMachine::TAction TFastMachine::Lookup(uint32_t state, uint32_t symbo
     return action;
 }
 
-template <typename Visit> void TFastMachine::ForEachSymbol(uint64_t from, uint64_t to, Visit&& visit) const
+template <typename Use> void TFastMachine::WithCells(Use&& use) const
 {
-    const auto each = [&](const auto* cells) {
-        for (uint64_t i = from; i < std::min(to, FCellCount); ++i)
-            visit(uint32_t(cells[i]));
-    };
     if (FCellBytes == 1)
-        each(static_cast<const uint8_t*>(FCells.Data()));
+        use(static_cast<const uint8_t*>(FCells.Data()));
     else if (FCellBytes == 2)
-        each(static_cast<const uint16_t*>(FCells.Data()));
+        use(static_cast<const uint16_t*>(FCells.Data()));
     else
-        each(static_cast<const uint32_t*>(FCells.Data()));
+        use(static_cast<const uint32_t*>(FCells.Data()));
+}
+
+template <typename Visit> void TFastMachine::ForEachSymbol(Visit&& visit) const
+{
+    WithCells([&](const auto* cells) {
+        for (uint64_t i = 0; i < FCellCount; ++i)
+            visit(uint32_t(cells[i]));
+    });
 }
 
 template <typename Visit> void TFastMachine::ForEachSymbolRun(uint64_t from, uint64_t to, Visit&& visit) const
 {
     to = std::min(to, uint64_t(FCellCount));
-    const auto runs = [&](const auto* cells) {
+    WithCells([&](const auto* cells) {
         using TCell = std::remove_cv_t<std::remove_pointer_t<decltype(cells)>>;
         // The same cell eight bytes at a time: a tape padded out has blanks by the thousand.
         constexpr uint64_t Ones = sizeof(TCell) == 1 ? 0x0101010101010101 : sizeof(TCell) == 2 ? 0x0001000100010001 : 0x0000000100000001;
@@ -202,13 +206,7 @@ template <typename Visit> void TFastMachine::ForEachSymbolRun(uint64_t from, uin
             visit(uint32_t(symbol), end - at);
             at = end;
         }
-    };
-    if (FCellBytes == 1)
-        runs(static_cast<const uint8_t*>(FCells.Data()));
-    else if (FCellBytes == 2)
-        runs(static_cast<const uint16_t*>(FCells.Data()));
-    else
-        runs(static_cast<const uint32_t*>(FCells.Data()));
+    });
 }
 
 template <typename Visit> void TFastMachine::ForEachCell(Visit&& visit) const

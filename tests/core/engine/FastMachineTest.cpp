@@ -256,7 +256,12 @@ TEST(FastMachine, symbolRunsAreMaximalAndSpellTheTapeAtEveryCellWidth)
             if (from > to)
                 std::swap(from, to);
             std::vector<uint32_t> cells, fromRuns, fromCellRuns;
-            fast.ForEachSymbol(from, to, [&](uint32_t symbol) { cells.push_back(symbol); });
+            uint64_t cell = 0;
+            fast.ForEachSymbol([&](uint32_t symbol) {
+                if (cell >= from && cell < to)
+                    cells.push_back(symbol);
+                ++cell;
+            });
             int64_t last = -1;
             fast.ForEachSymbolRun(from, to, [&](uint32_t symbol, uint64_t count) {
                 EXPECT_NE(int64_t(symbol), last) << "a stretch cut in two at " << fromRuns.size();
