@@ -32,9 +32,9 @@ public:
         FThread.join();
     }
 
-    // Returns the job's generation. take, if given, may move what the new job still needs
-    // from the job it replaces, which was never begun.
-    uint64_t Post(TJob job, const std::function<void(TJob& replaced, TJob& job)>& take = {})
+    // take, if given, may move what the new job still needs from the job it replaces,
+    // which was never begun.
+    void Post(TJob job, const std::function<void(TJob& replaced, TJob& job)>& take = {})
     {
         FWanted = ++FGeneration;
         {
@@ -44,7 +44,6 @@ public:
             FPending.emplace(FGeneration, std::move(job));
         }
         FWake.notify_one();
-        return FGeneration;
     }
 
     // The job being done, and any result of it on its way, are no longer wanted.
